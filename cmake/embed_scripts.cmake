@@ -1,0 +1,16 @@
+# Writes OUTPUT, a C++ file that defines scripts::text(name) over every file in
+# SCRIPTS, each byte as a number so that no script text can upset the compiler.
+set(body "// Generated from scripts/*.js; do not edit.\n#include <string_view>\n#include \"embedded_scripts.h\"\n\nnamespace scripts {\nnamespace {\n")
+set(table "")
+foreach(path IN LISTS SCRIPTS)
+  get_filename_component(name ${path} NAME_WE)
+  file(READ ${path} hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char k_${name}[] = {${bytes}0};\n")
+  string(APPEND table "  if (name == \"${name}\") return {reinterpret_cast<const char*>(k_${name}), ${size}};\n")
+endforeach()
+string(APPEND body "}  // namespace\n\nstd::string_view text(std::string_view name) {\n${table}  return {};\n}\n\n}  // namespace scripts\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)

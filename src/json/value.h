@@ -1,0 +1,76 @@
+// A JSON value as the sidecar needs it: integers of any size kept as their
+// decimal digits, other numbers as doubles (non-finite ones included), text as
+// WTF-8 (UTF-8 that may also hold lone surrogates), objects in member order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace json {
+
+class Value;
+using Array = std::vector<Value>;
+using Member = std::pair<std::string, Value>;
+// Members in the order they first appeared; names are unique.
+using Object = std::vector<Member>;
+
+// An integer written without fraction or exponent, kept exactly as canonical
+// decimal digits: an optional '-', no leading zeros, never "-0".
+struct Integer {
+  std::string digits;
+  friend bool operator==(const Integer&, const Integer&) = default;
+};
+
+class Value {
+ public:
+  enum class Type { null, boolean, integer, number, string, array, object };
+
+  Value() = default;
+  Value(std::nullptr_t) {}
+  Value(bool b) : v_(b) {}
+  Value(Integer i) : v_(std::move(i)) {}
+  Value(std::int64_t i) : v_(Integer{std::to_string(i)}) {}
+  Value(int i) : Value(static_cast<std::int64_t>(i)) {}
+  Value(double d) : v_(d) {}
+  Value(std::string s) : v_(std::move(s)) {}
+  Value(std::string_view s) : v_(std::string(s)) {}
+  Value(const char* s) : v_(std::string(s)) {}
+  Value(Array a) : v_(std::move(a)) {}
+  Value(Object o) : v_(std::move(o)) {}
+
+  Type type() const { return static_cast<Type>(v_.index()); }
+  bool is_null() const { return type() == Type::null; }
+  bool is_bool() const { return type() == Type::boolean; }
+  bool is_integer() const { return type() == Type::integer; }
+  bool is_number() const { return type() == Type::number; }
+  bool is_string() const { return type() == Type::string; }
+  bool is_array() const { return type() == Type::array; }
+  bool is_object() const { return type() == Type::object; }
+
+  // Accessors; the caller has checked the type.
+  bool as_bool() const { return std::get<bool>(v_); }
+  const Integer& as_integer() const { return std::get<Integer>(v_); }
+  double as_number() const { return std::get<double>(v_); }
+  const std::string& as_string() const { return std::get<std::string>(v_); }
+  std::string& as_string() { return std::get<std::string>(v_); }
+  const Array& as_array() const { return std::get<Array>(v_); }
+  Array& as_array() { return std::get<Array>(v_); }
+  const Object& as_object() const { return std::get<Object>(v_); }
+  Object& as_object() { return std::get<Object>(v_); }
+
+  // The member of an object named `name`, or nullptr when absent (or when
+  // this is not an object).
+  const Value* find(std::string_view name) const;
+
+  friend bool operator==(const Value&, const Value&) = default;
+
+ private:
+  std::variant<std::nullptr_t, bool, Integer, double, std::string, Array, Object> v_;
+};
+
+}  // namespace json
