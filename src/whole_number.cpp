@@ -1,0 +1,149 @@
+#include "whole_number.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "unicode_digits.h"
+#include "unicode_space.h"
+
+namespace {
+
+// Writes `magnitude` * 2^`shift` in decimal. Limbs hold nine decimal digits
+// each, least significant first; doubling in steps of 2^28 keeps every
+// intermediate product below 2^58.
+std::string shifted_decimal(std::uint64_t magnitude, int shift) {
+  constexpr std::uint32_t kLimbBase = 1'000'000'000;
+  constexpr int kMaxStep = 28;
+  std::vector<std::uint32_t> limbs;
+  for (; magnitude != 0; magnitude /= kLimbBase) {
+    limbs.push_back(static_cast<std::uint32_t>(magnitude % kLimbBase));
+  }
+  while (shift > 0) {
+    const int step = shift < kMaxStep ? shift : kMaxStep;
+    shift -= step;
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t product = (static_cast<std::uint64_t>(limb) << step) + carry;
+      limb = static_cast<std::uint32_t>(product % kLimbBase);
+      carry = product / kLimbBase;
+    }
+    for (; carry != 0; carry /= kLimbBase) {
+      limbs.push_back(static_cast<std::uint32_t>(carry % kLimbBase));
+    }
+  }
+  if (limbs.empty()) return "0";
+  std::string text = std::to_string(limbs.back());
+  for (auto limb = limbs.rbegin() + 1; limb != limbs.rend(); ++limb) {
+    const std::string part = std::to_string(*limb);
+    text.append(9 - part.size(), '0');
+    text += part;
+  }
+  return text;
+}
+
+// The exact digits of the finite `number` without its fraction.
+std::string truncated_digits(double number) {
+  const double whole = std::trunc(std::fabs(number));
+  std::string digits;
+  if (whole < 0x1p64) {
+    digits = std::to_string(static_cast<std::uint64_t>(whole));
+  } else {
+    // whole = mantissa * 2^(exponent - 53) exactly, with a 53-bit mantissa.
+    int exponent = 0;
+    const double fraction = std::frexp(whole, &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    digits = shifted_decimal(mantissa, exponent - 53);
+  }
+  if (number < 0 && digits != "0") digits.insert(0, 1, '-');
+  return digits;
+}
+
+// Decodes the next code point of WTF-8 `text` at `pos` and moves past it.
+// Lone surrogates decode like any other code point; malformed bytes give
+// nothing.
+std::optional<char32_t> next_code_point(std::string_view text, std::size_t& pos) {
+  const auto lead = static_cast<unsigned char>(text[pos++]);
+  if (lead < 0x80) return lead;
+  int trailing = 0;
+  char32_t c = 0;
+  char32_t smallest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    trailing = 1, c = lead & 0x1F, smallest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    trailing = 2, c = lead & 0x0F, smallest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    trailing = 3, c = lead & 0x07, smallest = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  for (; trailing > 0; --trailing) {
+    if (pos == text.size()) return std::nullopt;
+    const auto byte = static_cast<unsigned char>(text[pos++]);
+    if ((byte & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (byte & 0x3F);
+  }
+  if (c < smallest || c > 0x10FFFF) return std::nullopt;
+  return c;
+}
+
+// U+001C to U+001F separate data; they are not taken as white space around
+// a number.
+bool is_space_around_number(char32_t c) { return is_unicode_space(c) && (c < 0x1C || c > 0x1F); }
+
+// The canonical digits of `text`, or nothing when it is not a whole number.
+std::optional<std::string> parse_whole_number(std::string_view text) {
+  std::vector<char32_t> chars;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::optional<char32_t> c = next_code_point(text, pos);
+    if (!c) return std::nullopt;
+    chars.push_back(*c);
+  }
+  auto begin = chars.begin();
+  auto end = chars.end();
+  while (begin != end && is_space_around_number(*begin)) ++begin;
+  while (begin != end && is_space_around_number(*(end - 1))) --end;
+
+  const bool negative = begin != end && *begin == U'-';
+  if (begin != end && (*begin == U'-' || *begin == U'+')) ++begin;
+
+  std::string digits;
+  bool after_digit = false;
+  for (; begin != end; ++begin) {
+    if (*begin == U'_' && after_digit) {
+      after_digit = false;
+      continue;
+    }
+    const std::optional<int> value = decimal_digit_value(*begin);
+    if (!value) return std::nullopt;
+    if (!(digits.empty() && *value == 0)) digits += static_cast<char>('0' + *value);
+    after_digit = true;
+  }
+  // No digit at all, or an underscore at the end.
+  if (!after_digit) return std::nullopt;
+  if (digits.empty()) return "0";
+  if (negative) digits.insert(0, 1, '-');
+  return digits;
+}
+
+}  // namespace
+
+std::string to_whole_number(const json::Value& value, std::string_view name) {
+  switch (value.type()) {
+    case json::Value::Type::integer:
+      return value.as_integer().digits;
+    case json::Value::Type::boolean:
+      return value.as_bool() ? "1" : "0";
+    case json::Value::Type::number:
+      if (std::isfinite(value.as_number())) return truncated_digits(value.as_number());
+      break;
+    case json::Value::Type::string:
+      if (auto digits = parse_whole_number(value.as_string())) return *std::move(digits);
+      break;
+    default:
+      break;
+  }
+  throw std::invalid_argument(std::string(name) + " must be a whole number");
+}
