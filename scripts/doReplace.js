@@ -1,0 +1,75 @@
+// Applies a batch of range replacements, grouped by frame and each frame's
+// edits from the highest start down, so that every edit addresses the text as
+// it stood before the call. Stops at the first guarded range whose text is
+// not the expected one.
+function doReplace(items) {
+  var doc = app.activeDocument;
+  var groups = groupEdits(items);
+  var frames = indexFrames(doc.textFrames, groups);
+  var replaced = false;
+  for (var g = 0; g < groups.list.length; g++) {
+    var group = groups.list[g];
+    var frame = frames[group.key];
+    if (frame === undefined) continue;
+    group.edits.sort(byStartDescending);
+    for (var e = 0; e < group.edits.length; e++) {
+      var edit = group.edits[e];
+      var range = frame.textRange;
+      range.start = edit.start;
+      range.end = edit.end;
+      var expected = edit.expected;
+      if (expected) {
+        if (typeof expected !== "string") throw new Error("An expected text is not a text");
+        var actual = range.contents;
+        if (actual !== expected &&
+            actual.replace(/\r/g, "\n") !== expected.replace(/\r/g, "\n")) {
+          return "mismatch:" + actual + "!==" + expected;
+        }
+      }
+      range.contents = edit.replacement;
+      replaced = true;
+    }
+  }
+  app.redraw();
+  return replaced ? "true" : "false";
+}
+
+function byStartDescending(a, b) {
+  return b.start - a.start;
+}
+
+// Groups keyed by the text form of each edit's objectId. Keys carry a prefix
+// so that no id can meet a member every object has (constructor, __proto__).
+function groupEdits(items) {
+  var groups = {list: [], byKey: {}};
+  for (var i = 0; i < items.length; i++) {
+    var edit = items[i];
+    var key = "#" + edit.objectId;
+    var group = groups.byKey[key];
+    if (group === undefined) {
+      group = {key: key, edits: []};
+      groups.byKey[key] = group;
+      groups.list.push(group);
+    }
+    group.edits.push(edit);
+  }
+  return groups;
+}
+
+// The first frame for each id the groups ask for, found in one walk that
+// stops once all are known.
+function indexFrames(frames, groups) {
+  var found = {};
+  var wanted = groups.list.length;
+  if (wanted === 0) return found;
+  var count = frames.length;
+  for (var i = 0; i < count && wanted > 0; i++) {
+    var frame = frames[i];
+    var key = "#" + objectIdOf(frame.name, i);
+    if (groups.byKey[key] !== undefined && found[key] === undefined) {
+      found[key] = frame;
+      wanted--;
+    }
+  }
+  return found;
+}

@@ -1,0 +1,64 @@
+// Shared by every operation's script. Illustrator's engine is ECMAScript 3:
+// no JSON object, no Array.prototype.indexOf, no String.prototype.trim.
+
+// Writes a value as JSON text. Characters beyond ASCII are left as they are;
+// the sidecar reads them back as UTF-8.
+function encode(value) {
+  var out = [];
+  encodeInto(value, out);
+  return out.join("");
+}
+
+var ENCODE_SPECIAL = /[\\"\u0000-\u001f]/;
+var ENCODE_SPECIAL_ALL = /[\\"\u0000-\u001f]/g;
+
+function encodeCharacter(c) {
+  if (c === "\\") return "\\\\";
+  if (c === "\"") return "\\\"";
+  if (c === "\r") return "\\r";
+  if (c === "\n") return "\\n";
+  if (c === "\t") return "\\t";
+  var hex = c.charCodeAt(0).toString(16);
+  return "\\u" + "0000".substring(hex.length) + hex;
+}
+
+function encodeInto(value, out) {
+  if (value === null || value === undefined) {
+    out.push("null");
+  } else if (typeof value === "string") {
+    // Most texts need no escapes; test first rather than rebuild them.
+    out.push("\"", ENCODE_SPECIAL.test(value) ?
+        value.replace(ENCODE_SPECIAL_ALL, encodeCharacter) : value, "\"");
+  } else if (typeof value === "number" || typeof value === "boolean") {
+    out.push(String(value));
+  } else if (value instanceof Array) {
+    out.push("[");
+    for (var i = 0; i < value.length; i++) {
+      if (i > 0) out.push(",");
+      encodeInto(value[i], out);
+    }
+    out.push("]");
+  } else {
+    var first = true;
+    out.push("{");
+    for (var name in value) {
+      if (value.hasOwnProperty && !value.hasOwnProperty(name)) continue;
+      if (!first) out.push(",");
+      first = false;
+      out.push("\"", name, "\":");
+      encodeInto(value[name], out);
+    }
+    out.push("}");
+  }
+}
+
+// A frame's text with CR and U+0003 turned into LF; the length stays.
+function normalise(text) {
+  return text.replace(/[\r\u0003]/g, "\n");
+}
+
+// The id by which the client names a frame: its name, or else its position
+// in the document's textFrames counted from 1.
+function objectIdOf(name, position) {
+  return name !== "" ? name : String(position + 1);
+}

@@ -1,0 +1,33 @@
+#include "main.h"
+
+#include <string>
+#include <vector>
+
+#include "com_adapter.h"
+#include "line_splitter.h"
+#include "request_loop.h"
+#include "standard_streams.h"
+
+namespace sidecar {
+
+int main() {
+  prepare_standard_streams();
+  IllustratorComAdapter adapter;
+
+  std::vector<char> buffer(1 << 16);
+  LineSplitter lines;
+  std::string reply;
+  // Each reply is written, whole, before the next line is read; a closed
+  // standard output ends the run quietly.
+  const auto answer = [&](std::string_view line) {
+    reply.clear();
+    return !answer_line(adapter, line, reply) || write_output(reply);
+  };
+  while (const std::size_t count = read_input(buffer.data(), buffer.size())) {
+    if (!lines.push(std::string_view(buffer.data(), count), answer)) return 0;
+  }
+  lines.finish(answer);
+  return 0;
+}
+
+}  // namespace sidecar

@@ -1,0 +1,147 @@
+#include "protocol.h"
+
+#include <functional>
+#include <string_view>
+
+#include "json/writer.h"
+
+namespace {
+
+json::Value lacks(std::string_view operation) {
+  throw std::runtime_error("The adapter does not supply " + std::string(operation));
+}
+
+json::Value error_object(std::string_view code, std::string_view message) {
+  return json::Object{{"code", code}, {"message", message}};
+}
+
+json::Value failure(const json::Value* id, json::Value error) {
+  json::Object reply;
+  if (id) reply.emplace_back("id", *id);
+  reply.emplace_back("ok", false);
+  reply.emplace_back("error", std::move(error));
+  return reply;
+}
+
+json::Value invalid_request(const json::Value* id, std::string_view message) {
+  return failure(id, error_object("invalid_request", message));
+}
+
+// Absent, null, false, zero, and empty texts, arrays and objects.
+bool is_empty_method(const json::Value& method) {
+  switch (method.type()) {
+    case json::Value::Type::null:
+      return true;
+    case json::Value::Type::boolean:
+      return !method.as_bool();
+    case json::Value::Type::integer:
+      return method.as_integer().digits == "0";
+    case json::Value::Type::number:
+      return method.as_number() == 0.0;
+    case json::Value::Type::string:
+      return method.as_string().empty();
+    case json::Value::Type::array:
+      return method.as_array().empty();
+    case json::Value::Type::object:
+      return method.as_object().empty();
+  }
+  return false;
+}
+
+const json::Value& member_or_null(const json::Value& request, std::string_view name) {
+  static const json::Value null;
+  const json::Value* member = request.find(name);
+  return member ? *member : null;
+}
+
+using Operation = std::function<json::Value(HostAdapter&, const json::Value& request)>;
+
+struct NamedOperation {
+  std::string_view name;
+  Operation run;
+};
+
+const NamedOperation* find_operation(std::string_view name) {
+  static const NamedOperation operations[] = {
+      {"capabilities", [](HostAdapter& a, const json::Value&) { return a.capabilities(); }},
+      {"document_identity",
+       [](HostAdapter& a, const json::Value&) { return a.document_identity(); }},
+      {"capture_selection",
+       [](HostAdapter& a, const json::Value&) { return a.capture_selection(); }},
+      {"capture_selected_text",
+       [](HostAdapter& a, const json::Value&) { return a.capture_selected_text(); }},
+      {"capture_document_frames",
+       [](HostAdapter& a, const json::Value&) { return a.capture_document_frames(); }},
+      {"select_range",
+       [](HostAdapter& a, const json::Value& r) {
+         return a.select_range(member_or_null(r, "objectId"), member_or_null(r, "start"),
+                               member_or_null(r, "end"));
+       }},
+      {"read_range",
+       [](HostAdapter& a, const json::Value& r) {
+         return a.read_range(member_or_null(r, "objectId"), member_or_null(r, "start"),
+                             member_or_null(r, "end"));
+       }},
+      {"replace_range",
+       [](HostAdapter& a, const json::Value& r) {
+         return a.replace_range(member_or_null(r, "objectId"), member_or_null(r, "start"),
+                                member_or_null(r, "end"), member_or_null(r, "expected"),
+                                member_or_null(r, "replacement"));
+       }},
+      {"replace_ranges",
+       [](HostAdapter& a, const json::Value& r) {
+         static const json::Value no_items = json::Array{};
+         const json::Value* items = r.find("items");
+         return a.replace_ranges(items ? *items : no_items);
+       }},
+  };
+  for (const auto& operation : operations) {
+    if (operation.name == name) return &operation;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+json::Value HostAdapter::capabilities() { return lacks("capabilities"); }
+json::Value HostAdapter::document_identity() { return lacks("document_identity"); }
+json::Value HostAdapter::capture_selection() { return lacks("capture_selection"); }
+json::Value HostAdapter::capture_selected_text() { return lacks("capture_selected_text"); }
+json::Value HostAdapter::capture_document_frames() { return lacks("capture_document_frames"); }
+json::Value HostAdapter::select_range(const json::Value&, const json::Value&, const json::Value&) {
+  return lacks("select_range");
+}
+json::Value HostAdapter::read_range(const json::Value&, const json::Value&, const json::Value&) {
+  return lacks("read_range");
+}
+json::Value HostAdapter::replace_range(const json::Value&, const json::Value&, const json::Value&,
+                                       const json::Value&, const json::Value&) {
+  return lacks("replace_range");
+}
+json::Value HostAdapter::replace_ranges(const json::Value&) { return lacks("replace_ranges"); }
+
+json::Value handle_request(HostAdapter& adapter, const json::Value& request) {
+  if (!request.is_object()) throw std::invalid_argument("The request is not a JSON object");
+  const json::Value* id = request.find("id");
+  if (!id) return invalid_request(nullptr, "Missing request ID");
+  const json::Value& method = member_or_null(request, "method");
+  if (is_empty_method(method)) return invalid_request(id, "Missing method");
+
+  try {
+    const NamedOperation* operation =
+        method.is_string() ? find_operation(method.as_string()) : nullptr;
+    if (!operation) {
+      const std::string name = method.is_string() ? method.as_string() : json::write(method);
+      return failure(id, error_object("method_not_found", "Unknown method: " + name));
+    }
+    json::Value result = operation->run(adapter, request);
+    return json::Object{{"id", *id}, {"ok", true}, {"result", std::move(result)}};
+  } catch (const ProtocolError& error) {
+    json::Value details = error.details();
+    return failure(id, json::Object{{"code", error.code()},
+                                    {"message", error.what()},
+                                    {"details", std::move(details)}});
+  } catch (const std::exception& error) {
+    return failure(id, error_object("internal_error", error.what()));
+  }
+}

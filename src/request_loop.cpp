@@ -1,0 +1,55 @@
+#include "request_loop.h"
+
+#include <cstdint>
+
+#include "json/reader.h"
+#include "json/writer.h"
+#include "unicode_space.h"
+
+namespace {
+
+constexpr std::string_view kInvalidJson =
+    R"({"ok": false, "error": {"code": "invalid_request", "message": "Invalid JSON"}})";
+
+// True when every character of `line` is white space. Bytes that are not
+// UTF-8 make the line non-blank: the parser then refuses it.
+bool is_blank(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    if (lead < 0x80) {
+      if (!is_unicode_space(lead)) return false;
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > line.size()) return false;
+    char32_t code_point = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(line[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code_point = (code_point << 6) | (next & 0x3F);
+    }
+    // Every white space character beyond ASCII is encoded in two or three
+    // bytes, so an overlong form can never pass as one of them.
+    if (length == 4 || !is_unicode_space(code_point)) return false;
+    if ((length == 2 && code_point < 0x80) || (length == 3 && code_point < 0x800)) return false;
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool answer_line(HostAdapter& adapter, std::string_view line, std::string& out) {
+  if (is_blank(line)) return false;
+  const std::size_t mark = out.size();
+  try {
+    json::write(handle_request(adapter, json::parse(line)), out);
+  } catch (...) {
+    out.resize(mark);
+    out.append(kInvalidJson);
+  }
+  out.append("\r\n");
+  return true;
+}

@@ -1,0 +1,15 @@
+// Standard input and output as raw bytes, with no translation of line ends
+// and no buffering beyond the caller's own.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Call once, before any reading or writing.
+void prepare_standard_streams();
+
+// Reads what is available, waiting for at least one byte; 0 at end of input.
+std::size_t read_input(char* buffer, std::size_t size);
+
+// Writes all of `bytes`; false when standard output is closed.
+bool write_output(std::string_view bytes);

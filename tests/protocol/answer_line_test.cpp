@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "protocol.h"
+#include "request_loop.h"
+
+namespace {
+
+class EchoAdapter : public HostAdapter {
+ public:
+  json::Value capabilities() override { return json::Object{{"text", "Vi\u1ec7t \U0001F600"}}; }
+};
+
+constexpr const char* kInvalidJson =
+    "{\"ok\": false, \"error\": {\"code\": \"invalid_request\", \"message\": \"Invalid "
+    "JSON\"}}\r\n";
+
+TEST(AnswerLine, BlankLinesGetNoReply) {
+  const char* blanks[] = {"",
+                          " \t",
+                          "\f",
+                          "\v\x1c\x1d\x1e\x1f",
+                          "\r",
+                          "\xc2\x85",
+                          "\xc2\xa0",
+                          "\xe1\x9a\x80",
+                          "\xe2\x80\x80\xe2\x80\x8a\xe2\x80\xa8\xe2\x80\xa9\xe2\x80\xaf",
+                          "\xe2\x81\x9f\xe3\x80\x80"};
+  for (const char* line : blanks) {
+    EchoAdapter adapter;
+    std::string out = "kept";
+    EXPECT_FALSE(answer_line(adapter, line, out)) << line;
+    EXPECT_EQ(out, "kept");
+  }
+}
+
+TEST(AnswerLine, LinesThatCannotBeCompletedGetInvalidJson) {
+  const std::string lines[] = {
+      "{\"id\": 1, \"method\": \"capabilities\"}\f",            // form feed is no JSON white space
+      "\xef\xbb\xbf{\"id\": 1, \"method\": \"capabilities\"}",  // byte-order mark
+      "\xef\xbb\xbf",
+      "\xe2\x80\x8b",                                              // zero width space
+      "{\"id\": 1, \"method\": \"capabilities\"} {}",              // two texts
+      "{\"id\": \"\xff\", \"method\": \"capabilities\"}",          // not UTF-8
+      "{\"id\": \"\xed\xa0\x80\", \"method\": \"capabilities\"}",  // encoded surrogate
+      "\xc0\xa0",                                                  // overlong blank
+      std::string("{\"id\": 1,\0 \"method\": \"capabilities\"}", 36),
+      "[\"id\"]",
+      "\"id\"",
+      "7",
+      "null",
+      "not json",
+  };
+  for (const std::string& line : lines) {
+    EchoAdapter adapter;
+    std::string out;
+    EXPECT_TRUE(answer_line(adapter, line, out)) << line;
+    EXPECT_EQ(out, kInvalidJson) << line;
+  }
+}
+
+TEST(AnswerLine, ReplyIsOneAsciiLineEndingInCrLf) {
+  EchoAdapter adapter;
+  std::string out;
+  ASSERT_TRUE(answer_line(adapter, " {\"method\": \"capabilities\", \"id\": [1e2, -0]}\r\n", out));
+  EXPECT_EQ(out,
+            "{\"id\": [100.0, 0], \"ok\": true, \"result\": {\"text\": "
+            "\"Vi\\u1ec7t \\ud83d\\ude00\"}}\r\n");
+}
+
+}  // namespace
