@@ -1,0 +1,55 @@
+#include "automation/com/dispatch_object.h"
+
+#include <cstdint>
+#include <string>
+
+#include "automation/com/com_failure.h"
+#include "automation/com/excep_info.h"
+#include "automation/com/utf16.h"
+#include "automation/com/value_conversion.h"
+#include "automation/com/variant.h"
+
+namespace automation::com {
+namespace {
+
+std::uint32_t code_of(HRESULT result) { return static_cast<std::uint32_t>(result); }
+
+}  // namespace
+
+Value DispatchObject::get(std::string_view property) {
+  std::vector<Value> none;
+  return invoke(property, DISPATCH_PROPERTYGET, none);
+}
+
+Value DispatchObject::call(std::string_view method, std::vector<Value> args) {
+  return invoke(method, DISPATCH_METHOD, args);
+}
+
+DISPID DispatchObject::member_id(std::string_view name) {
+  std::wstring wide = utf16::from_utf8<wchar_t>(name);
+  LPOLESTR names[] = {wide.data()};
+  DISPID id = DISPID_UNKNOWN;
+  const HRESULT result = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+  if (FAILED(result)) throw Error(failure_text("GetIDsOfNames", name, code_of(result)));
+  return id;
+}
+
+Value DispatchObject::invoke(std::string_view name, WORD kind, std::vector<Value>& args) {
+  const DISPID id = member_id(name);
+  VariantArguments arguments(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) to_variant(args[i], *arguments.slot(i));
+  DISPPARAMS parameters = arguments.parameters();
+  Variant result;
+  ExcepInfo exception;
+  UINT argument_error = 0;
+  const HRESULT outcome = dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &parameters,
+                                            result.put(), exception.put(), &argument_error);
+  if (outcome == DISP_E_EXCEPTION) {
+    const std::string description = exception.description();
+    throw Error(failure_text("Invoke", name, code_of(outcome), description, exception.code()));
+  }
+  if (FAILED(outcome)) throw Error(failure_text("Invoke", name, code_of(outcome)));
+  return from_variant(result.get(), name);
+}
+
+}  // namespace automation::com
