@@ -1,8 +1,38 @@
-// Placeholder until the stand-in backend lands: no application is running.
+// The automation backend where COM is absent: attaches to a stand-in host
+// registered in the stand-in table of running objects.
+#include <sys/socket.h>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
 #include "automation/automation.h"
+#include "automation/standin/host_connection.h"
+#include "automation/standin/remote_object.h"
+#include "automation/standin/table.h"
+#include "automation/standin/unique_fd.h"
+#include "automation/standin/wire.h"
 
 namespace automation {
 
-ObjectPtr attach(std::string_view) { return nullptr; }
+ObjectPtr attach(std::string_view prog_id) {
+  try {
+    const std::string path =
+        standin::table::socket_path(prog_id, standin::table::Directory::must_exist);
+    const sockaddr_un address = standin::table::socket_address(path);
+    posix::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket) return nullptr;
+    // A socket left by a host that was killed refuses the connection: nothing is running.
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+      return nullptr;
+    // Scripts and their results go only to and from a host of this user.
+    if (!standin::table::peer_is_same_user(socket.get())) return nullptr;
+    return std::make_shared<standin::client::RemoteObject>(
+        std::make_shared<standin::client::HostConnection>(std::move(socket)),
+        standin::wire::kApplication);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
 
 }  // namespace automation

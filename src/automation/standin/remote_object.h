@@ -1,0 +1,27 @@
+// An object of a stand-in host, reached through the sidecar's connection.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "automation/automation.h"
+#include "automation/standin/host_connection.h"
+
+namespace standin::client {
+
+class RemoteObject : public automation::Object {
+ public:
+  RemoteObject(std::shared_ptr<HostConnection> connection, std::uint64_t object);
+
+  automation::Value get(std::string_view property) override;
+  automation::Value call(std::string_view method, std::vector<automation::Value> args) override;
+
+ private:
+  automation::Value received(wire::Value value) const;
+  wire::Value sent(automation::Value value) const;
+
+  std::shared_ptr<HostConnection> connection_;
+  std::uint64_t object_;
+};
+
+}  // namespace standin::client
