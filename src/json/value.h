@@ -43,6 +43,14 @@ class Value {
   Value(Array a) : v_(std::move(a)) {}
   Value(Object o) : v_(std::move(o)) {}
 
+  // Copying, comparing and destroying walk the tree with an explicit stack, so
+  // that nesting of any depth cannot overflow the call stack.
+  Value(const Value& other);
+  Value(Value&& other) noexcept = default;
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept = default;
+  ~Value();
+
   Type type() const { return static_cast<Type>(v_.index()); }
   bool is_null() const { return type() == Type::null; }
   bool is_bool() const { return type() == Type::boolean; }
@@ -55,6 +63,7 @@ class Value {
   // Accessors; the caller has checked the type.
   bool as_bool() const { return std::get<bool>(v_); }
   const Integer& as_integer() const { return std::get<Integer>(v_); }
+  Integer& as_integer() { return std::get<Integer>(v_); }
   double as_number() const { return std::get<double>(v_); }
   const std::string& as_string() const { return std::get<std::string>(v_); }
   std::string& as_string() { return std::get<std::string>(v_); }
@@ -67,9 +76,14 @@ class Value {
   // this is not an object).
   const Value* find(std::string_view name) const;
 
-  friend bool operator==(const Value&, const Value&) = default;
+  // Deep equality; members compare in order, and NaN equals nothing.
+  friend bool operator==(const Value& a, const Value& b);
 
  private:
+  // Empties every nested container into a flat work list before any of them
+  // is destroyed.
+  void dismantle();
+
   std::variant<std::nullptr_t, bool, Integer, double, std::string, Array, Object> v_;
 };
 

@@ -1,0 +1,333 @@
+#include "json/reader.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "json/double_text.h"
+#include "json/object_assembly.h"
+#include "json/utf8.h"
+
+namespace json {
+namespace {
+
+// Bytes that stand for themselves inside a string: ASCII from the blank up,
+// DEL included, except the quote and the backslash.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0x20; c < 0x80; ++c) table[c] = c != '"' && c != '\\';
+  return table;
+}();
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of four hexadecimal digits at `p`, or -1.
+std::int32_t hex4(const unsigned char* p) {
+  std::int32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int digit = hex_value(p[i]);
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// Reads without recursion: finished values wait on `values_` (an object's as
+// name, value, name, value...) until their container closes, and `frames_`
+// records where each open container's elements begin.
+class Parser {
+ public:
+  explicit Parser(std::string_view text)
+      : begin_(reinterpret_cast<const unsigned char*>(text.data())),
+        p_(begin_),
+        end_(begin_ + text.size()) {}
+
+  Value run() {
+    skip_blanks();
+    for (;;) {
+      while (begin_value()) {
+      }
+      if (!after_value()) break;
+    }
+    skip_blanks();
+    if (p_ != end_) fail("text after the value");
+    return std::move(values_.back());
+  }
+
+ private:
+  struct Frame {
+    std::size_t start;
+    bool is_object;
+  };
+
+  [[noreturn]] void fail(const char* what) const {
+    throw ParseError(std::string(what) + " at offset " + std::to_string(p_ - begin_));
+  }
+
+  void skip_blanks() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  void expect(char c) {
+    if (p_ == end_ || *p_ != static_cast<unsigned char>(c)) fail("unexpected character");
+    ++p_;
+  }
+
+  void expect_word(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+        std::memcmp(p_, word.data(), word.size()) != 0) {
+      fail("unknown word");
+    }
+    p_ += word.size();
+  }
+
+  // Reads one value, or opens a container; true when an element must follow.
+  bool begin_value() {
+    if (p_ == end_) fail("expected a value");
+    switch (*p_) {
+      case '[':
+        ++p_;
+        skip_blanks();
+        if (p_ != end_ && *p_ == ']') {
+          ++p_;
+          values_.emplace_back(Array{});
+          return false;
+        }
+        frames_.push_back({values_.size(), false});
+        return true;
+      case '{':
+        ++p_;
+        skip_blanks();
+        if (p_ != end_ && *p_ == '}') {
+          ++p_;
+          values_.emplace_back(Object{});
+          return false;
+        }
+        frames_.push_back({values_.size(), true});
+        read_name();
+        return true;
+      case '"':
+        ++p_;
+        values_.emplace_back(read_string());
+        return false;
+      case 't':
+        expect_word("true");
+        values_.emplace_back(true);
+        return false;
+      case 'f':
+        expect_word("false");
+        values_.emplace_back(false);
+        return false;
+      case 'n':
+        expect_word("null");
+        values_.emplace_back(nullptr);
+        return false;
+      case 'N':
+        expect_word("NaN");
+        values_.emplace_back(std::numeric_limits<double>::quiet_NaN());
+        return false;
+      case 'I':
+        expect_word("Infinity");
+        values_.emplace_back(std::numeric_limits<double>::infinity());
+        return false;
+      default:
+        read_number();
+        return false;
+    }
+  }
+
+  // After a value: closes the containers that end here; false once the
+  // outermost value is complete, true when another element must follow.
+  bool after_value() {
+    while (!frames_.empty()) {
+      skip_blanks();
+      if (p_ == end_) fail("unterminated container");
+      const unsigned char c = *p_++;
+      const bool is_object = frames_.back().is_object;
+      if (c == ',') {
+        skip_blanks();
+        if (is_object) read_name();
+        return true;
+      }
+      if (c != (is_object ? '}' : ']')) fail("expected ',' or the container's end");
+      close_container();
+    }
+    return false;
+  }
+
+  // A member's name and the colon after it, with the blanks around them.
+  void read_name() {
+    expect('"');
+    values_.emplace_back(read_string());
+    skip_blanks();
+    expect(':');
+    skip_blanks();
+  }
+
+  void close_container() {
+    const Frame frame = frames_.back();
+    frames_.pop_back();
+    const auto first = values_.begin() + static_cast<std::ptrdiff_t>(frame.start);
+    Value container =
+        frame.is_object
+            ? Value(detail::assemble_object(first, values_.end(), slots_))
+            : Value(Array(std::make_move_iterator(first), std::make_move_iterator(values_.end())));
+    values_.erase(first, values_.end());
+    values_.push_back(std::move(container));
+  }
+
+  // Moves past plain ASCII and well-formed UTF-8 sequences.
+  void skip_plain_run() {
+    for (;;) {
+      while (p_ != end_ && kPlain[*p_]) ++p_;
+      if (p_ == end_ || *p_ < 0x80) return;
+      const std::size_t length = detail::multibyte_length(p_, end_, false);
+      if (length == 0) fail("invalid UTF-8");
+      p_ += length;
+    }
+  }
+
+  // The rest of a string whose opening quote has been read.
+  std::string read_string() {
+    const unsigned char* run = p_;
+    skip_plain_run();
+    if (p_ != end_ && *p_ == '"') {
+      std::string text(run, p_);
+      ++p_;
+      return text;
+    }
+    std::string text(run, p_);
+    for (;;) {
+      if (p_ == end_) fail("unterminated string");
+      if (*p_ == '"') {
+        ++p_;
+        return text;
+      }
+      if (*p_ != '\\') fail("control character in string");
+      ++p_;
+      read_escape(text);
+      run = p_;
+      skip_plain_run();
+      text.append(run, p_);
+    }
+  }
+
+  // One escape after its backslash.
+  void read_escape(std::string& text) {
+    if (p_ == end_) fail("unterminated escape");
+    const unsigned char c = *p_++;
+    switch (c) {
+      case '"':
+      case '\\':
+      case '/':
+        text += static_cast<char>(c);
+        return;
+      case 'b':
+        text += '\b';
+        return;
+      case 'f':
+        text += '\f';
+        return;
+      case 'n':
+        text += '\n';
+        return;
+      case 'r':
+        text += '\r';
+        return;
+      case 't':
+        text += '\t';
+        return;
+      case 'u':
+        break;
+      default:
+        fail("unknown escape");
+    }
+    if (end_ - p_ < 4) fail("truncated \\u escape");
+    std::int32_t code_point = hex4(p_);
+    if (code_point < 0) fail("invalid \\u escape");
+    p_ += 4;
+    // A high surrogate directly followed by an escaped low one is a pair; a
+    // surrogate on its own is kept as it is.
+    if (code_point >= 0xD800 && code_point <= 0xDBFF && end_ - p_ >= 6 && p_[0] == '\\' &&
+        p_[1] == 'u') {
+      const std::int32_t low = hex4(p_ + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+        p_ += 6;
+      }
+    }
+    detail::append_code_point(static_cast<std::uint32_t>(code_point), text);
+  }
+
+  void skip_digits() {
+    while (p_ != end_ && is_digit(*p_)) ++p_;
+  }
+
+  void expect_digits() {
+    if (p_ == end_ || !is_digit(*p_)) fail("invalid number");
+    skip_digits();
+  }
+
+  void read_number() {
+    const unsigned char* start = p_;
+    if (*p_ == '-') {
+      ++p_;
+      if (p_ != end_ && *p_ == 'I') {
+        expect_word("Infinity");
+        values_.emplace_back(-std::numeric_limits<double>::infinity());
+        return;
+      }
+    }
+    if (p_ != end_ && *p_ == '0') {
+      ++p_;
+    } else {
+      expect_digits();
+    }
+    bool integral = true;
+    if (p_ != end_ && *p_ == '.') {
+      ++p_;
+      expect_digits();
+      integral = false;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      expect_digits();
+      integral = false;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(start),
+                                static_cast<std::size_t>(p_ - start));
+    if (!integral) {
+      values_.emplace_back(detail::decimal_to_double(text));
+    } else if (text == "-0") {
+      values_.emplace_back(Integer{"0"});
+    } else {
+      values_.emplace_back(Integer{std::string(text)});
+    }
+  }
+
+  const unsigned char* const begin_;
+  const unsigned char* p_;
+  const unsigned char* const end_;
+  std::vector<Value> values_;
+  std::vector<Frame> frames_;
+  std::vector<std::uint32_t> slots_;
+};
+
+}  // namespace
+
+Value parse(std::string_view text) { return Parser(text).run(); }
+
+}  // namespace json

@@ -1,0 +1,58 @@
+// Byte-level helpers shared by the reader and the writer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace json::detail {
+
+// The length of the strict UTF-8 sequence at `p` (2 to 4), whose lead byte is
+// at least 0x80, or 0 when the bytes up to `end` do not form one: overlong
+// forms, surrogates, values beyond U+10FFFF and truncated sequences fail.
+// With `allow_surrogates`, the three-byte forms of U+D800..U+DFFF pass too.
+inline std::size_t multibyte_length(const unsigned char* p, const unsigned char* end,
+                                    bool allow_surrogates) {
+  const auto left = static_cast<std::size_t>(end - p);
+  const unsigned char lead = p[0];
+  auto tail = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+  if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && tail(p[1]) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (left < 3 || !tail(p[1]) || !tail(p[2])) return 0;
+    if (lead == 0xE0 && p[1] < 0xA0) return 0;
+    if (lead == 0xED && p[1] >= 0xA0 && !allow_surrogates) return 0;
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (left < 4 || !tail(p[1]) || !tail(p[2]) || !tail(p[3])) return 0;
+    if (lead == 0xF0 && p[1] < 0x90) return 0;
+    if (lead == 0xF4 && p[1] >= 0x90) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+// Appends the generalized UTF-8 form of `code_point` (at most U+10FFFF);
+// surrogates get their three-byte form.
+inline void append_code_point(std::uint32_t code_point, std::string& out) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    const char bytes[] = {static_cast<char>(0xC0 | (code_point >> 6)),
+                          static_cast<char>(0x80 | (code_point & 0x3F))};
+    out.append(bytes, 2);
+  } else if (code_point < 0x10000) {
+    const char bytes[] = {static_cast<char>(0xE0 | (code_point >> 12)),
+                          static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)),
+                          static_cast<char>(0x80 | (code_point & 0x3F))};
+    out.append(bytes, 3);
+  } else {
+    const char bytes[] = {static_cast<char>(0xF0 | (code_point >> 18)),
+                          static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)),
+                          static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)),
+                          static_cast<char>(0x80 | (code_point & 0x3F))};
+    out.append(bytes, 4);
+  }
+}
+
+}  // namespace json::detail

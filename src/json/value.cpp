@@ -1,0 +1,112 @@
+#include "json/value.h"
+
+namespace json {
+namespace {
+
+bool is_nonempty_container(const Value& v) {
+  return (v.is_array() && !v.as_array().empty()) || (v.is_object() && !v.as_object().empty());
+}
+
+}  // namespace
+
+Value::Value(const Value& other) {
+  if (!is_nonempty_container(other)) {
+    v_ = other.v_;
+    return;
+  }
+  // Each container is created with its final size, holding nulls, before its
+  // elements are filled in, so the addresses on the work list stay valid.
+  std::vector<std::pair<const Value*, Value*>> pending{{&other, this}};
+  while (!pending.empty()) {
+    auto [from, to] = pending.back();
+    pending.pop_back();
+    if (from->is_array()) {
+      const Array& elements = from->as_array();
+      to->v_ = Array(elements.size());
+      Array& copies = to->as_array();
+      for (std::size_t i = 0; i < elements.size(); ++i)
+        pending.emplace_back(&elements[i], &copies[i]);
+    } else if (from->is_object()) {
+      const Object& members = from->as_object();
+      Object copies;
+      copies.reserve(members.size());
+      for (const Member& member : members) copies.emplace_back(member.first, nullptr);
+      to->v_ = std::move(copies);
+      Object& placed = to->as_object();
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        pending.emplace_back(&members[i].second, &placed[i].second);
+      }
+    } else {
+      to->v_ = from->v_;
+    }
+  }
+}
+
+Value& Value::operator=(const Value& other) {
+  if (this != &other) *this = Value(other);
+  return *this;
+}
+
+Value::~Value() {
+  if (is_nonempty_container(*this)) dismantle();
+}
+
+void Value::dismantle() {
+  // Only containers that hold further non-empty containers need the work
+  // list; for the rest, the ordinary destruction is one level deep.
+  auto move_nested_into = [](Value& parent, std::vector<Value>& out) {
+    if (parent.is_array()) {
+      for (Value& element : parent.as_array()) {
+        if (is_nonempty_container(element)) out.push_back(std::move(element));
+      }
+    } else if (parent.is_object()) {
+      for (Member& member : parent.as_object()) {
+        if (is_nonempty_container(member.second)) out.push_back(std::move(member.second));
+      }
+    }
+  };
+  std::vector<Value> pending;
+  move_nested_into(*this, pending);
+  while (!pending.empty()) {
+    Value last = std::move(pending.back());
+    pending.pop_back();
+    move_nested_into(last, pending);
+  }
+}
+
+const Value* Value::find(std::string_view name) const {
+  if (!is_object()) return nullptr;
+  for (const Member& member : as_object()) {
+    if (member.first == name) return &member.second;
+  }
+  return nullptr;
+}
+
+bool operator==(const Value& a, const Value& b) {
+  if (!is_nonempty_container(a)) return a.v_ == b.v_;
+  std::vector<std::pair<const Value*, const Value*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x->type() != y->type()) return false;
+    if (x->is_array()) {
+      const Array& xs = x->as_array();
+      const Array& ys = y->as_array();
+      if (xs.size() != ys.size()) return false;
+      for (std::size_t i = 0; i < xs.size(); ++i) pending.emplace_back(&xs[i], &ys[i]);
+    } else if (x->is_object()) {
+      const Object& xs = x->as_object();
+      const Object& ys = y->as_object();
+      if (xs.size() != ys.size()) return false;
+      for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (xs[i].first != ys[i].first) return false;
+        pending.emplace_back(&xs[i].second, &ys[i].second);
+      }
+    } else if (x->v_ != y->v_) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace json
