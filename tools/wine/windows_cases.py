@@ -1,0 +1,324 @@
+#!/usr/bin/env python3
+"""The cases only the Windows build can show, run with real processes under
+Wine: attaching when no host runs, a host that dies between calls or in the
+middle of one, a script error's text carried by EXCEPINFO, and text that must
+cross COM's UTF-16 without loss (non-ASCII and astral names and frames, lone
+surrogates, a 5 MB frame).
+
+Usage: windows_cases.py --sidecar "wine .../illustrator-sidecar.exe"
+                        --standin "wine .../illustrator-standin.exe"
+Prints one PASS or FAIL line per case and a closing "N passed, N failed".
+"""
+
+import argparse
+import json
+import os
+import queue
+import shlex
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+TIMEOUT = float(os.environ.get("WINDOWS_CASE_TIMEOUT", "60"))
+
+NOT_RUNNING = {"code": "no_illustrator", "message": "Illustrator is not running", "details": None}
+NO_DOCUMENT = {"code": "no_active_document", "message": "No active document", "details": None}
+CAPABILITIES = {"supports_focus": True, "supports_quick_fix": True,
+                "supports_bulk_quick_fix": True, "supports_text_flags": True}
+SERVER_GONE = ("GetIDsOfNames of DoJavaScript failed: "
+               "HRESULT 0x800706BA (RPC_S_SERVER_UNAVAILABLE)")
+CALL_FAILED = "Invoke of DoJavaScript failed: HRESULT 0x800706BE (RPC_S_CALL_FAILED)"
+
+
+class Failure(Exception):
+    pass
+
+
+class Process:
+    """A child whose output lines (ending in `separator`) are read on a thread."""
+
+    def __init__(self, command, separator):
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+        self.separator = separator
+        self.lines = queue.Queue()
+        self.stderr = b""
+        threading.Thread(target=self._read, daemon=True).start()
+        threading.Thread(target=self._read_stderr, daemon=True).start()
+
+    def _read(self):
+        pending = b""
+        while chunk := self.proc.stdout.read1(1 << 20):
+            pending += chunk
+            *whole, pending = pending.split(self.separator)
+            for line in whole:
+                self.lines.put(line)
+        self.lines.put(None)
+
+    def _read_stderr(self):
+        self.stderr = self.proc.stderr.read()
+
+    def send(self, line):
+        self.proc.stdin.write(line + b"\n")
+        self.proc.stdin.flush()
+
+    def next_line(self, what):
+        try:
+            line = self.lines.get(timeout=TIMEOUT)
+        except queue.Empty:
+            raise Failure(f"no {what} within {TIMEOUT} s") from None
+        if line is None:
+            raise Failure(f"the process ended before its {what} (status {self.proc.poll()})")
+        return line
+
+    def end(self):
+        """Closes its input and waits; returns the exit status."""
+        if self.proc.poll() is None:
+            try:
+                self.proc.stdin.close()
+            except BrokenPipeError:
+                pass
+        try:
+            return self.proc.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise Failure("the process did not end at end of input") from None
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+
+
+class Run:
+    """The processes of one case; `documents` is a folder for document files."""
+
+    def __init__(self, args, documents):
+        self.args = args
+        self.documents = documents
+        self.host = None
+        self.sidecar = None
+
+    def write_document(self, name, document):
+        path = os.path.join(self.documents, name)
+        with open(path, "w", encoding="utf-8") as file:
+            json.dump(document, file)
+        return path
+
+    def start_host(self, *documents):
+        paths = [self.write_document(f"document{i}.json", d) for i, d in enumerate(documents)]
+        self.host = Process(shlex.split(self.args.standin) + paths, b"\n")
+        ready = json.loads(self.host.next_line("ready line"))
+        if ready != {"event": "ready"}:
+            raise Failure(f"the host began with {ready}")
+
+    def control(self, command):
+        self.host.send(json.dumps(command).encode())
+        return json.loads(self.host.next_line("control reply"))
+
+    def start_sidecar(self):
+        self.sidecar = Process(shlex.split(self.args.sidecar), b"\r\n")
+
+    def ask(self, request):
+        """Sends one request; returns the reply line as bytes."""
+        self.sidecar.send(json.dumps(request).encode())
+        return self.sidecar.next_line(f"reply to {request['method']}")
+
+    def expect(self, request, **reply):
+        """The reply must be exactly `reply` as the sidecar writes it (Python's
+        json.dumps writes the same separators and ASCII escapes)."""
+        expected = json.dumps({"id": request["id"], **reply}).encode()
+        actual = self.ask(request)
+        if actual != expected:
+            raise Failure(f"reply to {json.dumps(request)[:200]}\n  expected: "
+                          f"{shorten(expected)}\n  actual:   {shorten(actual)}")
+        return actual
+
+    def expect_internal_error(self, request, message):
+        return self.expect(request, ok=False, error={"code": "internal_error", "message": message})
+
+    def finish(self):
+        if self.sidecar:
+            status = self.sidecar.end()
+            if status != 0:
+                raise Failure(f"the sidecar ended with status {status}")
+            if self.sidecar.stderr:
+                raise Failure(f"the sidecar wrote to standard error: {self.sidecar.stderr!r}")
+        if self.host and self.host.proc.poll() is None:
+            self.control({"command": "quit"})
+            self.host.end()
+
+    def abandon(self):
+        for process in (self.sidecar, self.host):
+            if process:
+                process.kill()
+
+
+def shorten(line):
+    text = line.decode("ascii", "backslashreplace")
+    return text if len(text) <= 400 else f"{text[:400]}... ({len(text)} bytes)"
+
+
+def identity(n):
+    return {"id": n, "method": "document_identity"}
+
+
+def capture(n):
+    return {"id": n, "method": "capture_document_frames"}
+
+
+def select(n, object_id="1"):
+    return {"id": n, "method": "select_range", "objectId": object_id, "start": 0, "end": 1}
+
+
+def frame_record(position, frame, layer="Layer 1"):
+    name = frame.get("name", "")
+    contents = frame["contents"]
+    return {"objectId": name or str(position),
+            "frameName": name or f"Text Frame {position}",
+            "layerName": layer,
+            "rawText": contents,
+            "text": contents.replace("\r", "\n").replace("\x03", "\n")}
+
+
+PLAIN = {"name": "plain.ai", "fullName": "C:\\docs\\plain.ai",
+         "frames": [{"contents": "Hello"}]}
+
+
+# --- the cases ---------------------------------------------------------------
+
+def case_detached_for_life(run):
+    """No host running: GetActiveObject fails (MK_E_UNAVAILABLE) and the
+    sidecar stays detached, even once a host has started."""
+    run.start_sidecar()
+    run.expect(identity(1), ok=False, error=NOT_RUNNING)
+    run.start_host(PLAIN)
+    run.expect(identity(2), ok=False, error=NOT_RUNNING)
+    run.expect(capture(3), ok=False, error=NOT_RUNNING)
+    run.expect({"id": 4, "method": "capabilities"}, ok=True, result=CAPABILITIES)
+
+
+def case_host_killed_between_calls(run):
+    """The host killed while the sidecar is idle: its references now fail with
+    RPC_S_SERVER_UNAVAILABLE, also once a new host runs."""
+    run.start_host(PLAIN)
+    run.start_sidecar()
+    run.expect(identity(1), ok=True, result={"id": "plain.ai", "path": "C:\\docs\\plain.ai"})
+    run.host.kill()
+    run.expect(identity(2), ok=False, error=NO_DOCUMENT)
+    run.expect(capture(3), ok=False, error=NO_DOCUMENT)
+    run.expect_internal_error(select(4), SERVER_GONE)
+    run.start_host(PLAIN)
+    run.expect(identity(5), ok=False, error=NO_DOCUMENT)
+    run.expect({"id": 6, "method": "capabilities"}, ok=True, result=CAPABILITIES)
+
+
+def case_host_dies_during_call(run):
+    """The host ends in the middle of DoJavaScript: RPC_S_CALL_FAILED."""
+    run.start_host(PLAIN)
+    run.start_sidecar()
+    run.control({"command": "fault", "exitInNextScript": True})
+    run.expect_internal_error(capture(1), CALL_FAILED)
+    run.host.proc.wait(timeout=TIMEOUT)
+    run.expect(identity(2), ok=False, error=NO_DOCUMENT)
+
+
+def case_script_error_through_excepinfo(run):
+    """A failing script's text, non-ASCII and astral included, is the
+    internal_error message, carried by EXCEPINFO's description."""
+    text = "Error 21: lỗi 𝄞 undefined is not an object.\rLine: 3\r-> \"x\""
+    run.start_host(PLAIN)
+    run.start_sidecar()
+    run.control({"command": "fault", "failNextScript": text})
+    run.expect_internal_error(capture(1), text)
+    run.expect(identity(2), ok=True, result={"id": "plain.ai", "path": "C:\\docs\\plain.ai"})
+
+
+def case_no_document(run):
+    """ActiveDocument fails in the host: no_active_document."""
+    run.start_host()
+    run.start_sidecar()
+    run.expect(identity(1), ok=False, error=NO_DOCUMENT)
+
+
+UNICODE = {
+    "name": "Tài liệu 𝄞 ☃ \ud800.ai",
+    "fullName": "C:\\Người dùng\\𝒜𝒷\\Tài liệu 𝄞 ☃ \ud800.ai",
+    "frames": [
+        {"contents": "Tiếng Việt có dấu: ắằẳẵặ ỡ ữ"},
+        {"name": "Khung 𝟘 \udfff", "contents": "𝄞𝄞 astral \U0010FFFF end"},
+        {"contents": "lone \ud800 high, lone \udc00 low, pair \ud83d\ude00\r\x03tab\t\"q\"\\"},
+    ],
+}
+
+
+def case_unicode_round_trip(run):
+    """Names and frames beyond ASCII, astral characters and lone surrogates
+    come back exactly, and a replacement made of them lands exactly."""
+    run.start_host(UNICODE)
+    run.start_sidecar()
+    revision = UNICODE["name"] + "|" + UNICODE["fullName"]
+    run.expect(identity(1), ok=True, result={"id": UNICODE["name"], "path": UNICODE["fullName"]})
+    frames = [frame_record(i, f) for i, f in enumerate(UNICODE["frames"], 1)]
+    run.expect(capture(2), ok=True, result={"revision": revision, "frames": frames})
+    replacement = "Ừ𝄞\udc00"
+    replaced = json.loads(run.ask({
+        "id": 3, "method": "replace_ranges",
+        "items": [{"objectId": "1", "start": 0, "end": 5, "expected": "Tiếng",
+                   "replacement": replacement}]}))
+    if replaced.get("ok") is not True:
+        raise Failure(f"replace_ranges failed: {replaced}")
+    frames[0] = frame_record(1, {"contents": replacement + UNICODE["frames"][0]["contents"][5:]})
+    run.expect(capture(4), ok=True, result={"revision": revision, "frames": frames})
+
+
+def case_five_megabyte_frame(run):
+    """A frame of 5 MB (UTF-8) crosses COM both ways as one BSTR."""
+    unit = "Tiếng Việt 𝄞 abc\r"
+    contents = unit * (5_000_000 // len(unit.encode("utf-8")) + 1)
+    document = {"name": "big.ai", "fullName": "C:\\big.ai", "frames": [{"contents": contents}]}
+    run.start_host(document)
+    run.start_sidecar()
+    started = time.monotonic()
+    run.expect(capture(1), ok=True, result={"revision": "big.ai|C:\\big.ai",
+                                            "frames": [frame_record(1, document["frames"][0])]})
+    seconds = time.monotonic() - started
+    if seconds > 30:
+        raise Failure(f"capturing 5 MB took {seconds:.1f} s")
+
+
+CASES = [case_detached_for_life, case_no_document, case_host_killed_between_calls,
+         case_host_dies_during_call, case_script_error_through_excepinfo,
+         case_unicode_round_trip, case_five_megabyte_frame]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--sidecar", required=True, help="command that starts the sidecar")
+    parser.add_argument("--standin", required=True, help="command that starts the stand-in host")
+    parser.add_argument("cases", nargs="*", help="names of cases to run (default: all)")
+    args = parser.parse_args()
+    chosen = [c for c in CASES if not args.cases or c.__name__[len("case_"):] in args.cases]
+    failed = 0
+    for case in chosen:
+        name = case.__name__[len("case_"):]
+        started = time.monotonic()
+        with tempfile.TemporaryDirectory(prefix="windows-case-") as documents:
+            run = Run(args, documents)
+            try:
+                case(run)
+                run.finish()
+                print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
+            except Failure as failure:
+                failed += 1
+                print(f"FAIL {name}: {failure}", flush=True)
+            finally:
+                run.abandon()
+    print(f"{len(chosen) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

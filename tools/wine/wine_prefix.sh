@@ -1,0 +1,51 @@
+# Sourced by the Windows case runner: a fresh Wine prefix for one run, set up
+# headless and unattended, and removed again with everything Wine left in /tmp.
+
+export WINEARCH=win64
+export WINEDEBUG=-all
+# No .NET or Gecko installer prompts, no desktop menu entries.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+
+# wine_prefix_create CLSID: creates $WINEPREFIX and maps the ProgID
+# Illustrator.Application to CLSID.
+wine_prefix_create() {
+  local class_id=$1
+  WINEPREFIX=$(mktemp -d /tmp/sidecar-wine.XXXXXX)
+  export WINEPREFIX
+  wine wineboot -i >/dev/null 2>&1
+  # Without this wait the first session fails to start the RPC service, and
+  # every GetActiveObject fails after seconds.
+  wineserver -w
+  # HKLM: Wine 8 does not read the per-user classes for CLSIDFromProgID.
+  wine reg add 'HKLM\Software\Classes\Illustrator.Application\CLSID' /ve /d "$class_id" /f \
+    >/dev/null
+  wine reg add "HKLM\\Software\\Classes\\CLSID\\$class_id\\ProgID" /ve \
+    /d Illustrator.Application /f >/dev/null
+  # One server (and RPC service) for the whole run, instead of one per gap
+  # between processes.
+  wineserver -p
+}
+
+# The folder of the prefix's server: /tmp/wine-*/server-<device>-<inode>.
+wine_server_folder() {
+  local device inode
+  read -r device inode < <(stat -c '%d %i' "$WINEPREFIX")
+  printf 'server-%x-%x' "$device" "$inode"
+}
+
+wine_prefix_remove() {
+  [[ -n ${WINEPREFIX:-} && -d $WINEPREFIX ]] || return 0
+  local server
+  server=$(wine_server_folder)
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  local folder
+  for folder in /tmp/wine-*/"$server"; do
+    [[ -d $folder ]] || continue
+    rm -rf "$folder"
+    rmdir "$(dirname "$folder")" 2>/dev/null || true
+  done
+  rm -rf "$WINEPREFIX"
+  unset WINEPREFIX
+}
