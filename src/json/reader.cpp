@@ -11,6 +11,7 @@
 
 #include "json/double_text.h"
 #include "json/object_assembly.h"
+#include "json/plain_scan.h"
 #include "json/utf8.h"
 
 namespace json {
@@ -191,6 +192,7 @@ class Parser {
   // Moves past plain ASCII and well-formed UTF-8 sequences.
   void skip_plain_run() {
     for (;;) {
+      p_ = detail::skip_plain_words(p_, end_, false);
       while (p_ != end_ && kPlain[*p_]) ++p_;
       if (p_ == end_ || *p_ < 0x80) return;
       const std::size_t length = detail::multibyte_length(p_, end_, false);

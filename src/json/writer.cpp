@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/plain_scan.h"
 #include "json/utf8.h"
 
 namespace json {
@@ -78,6 +79,7 @@ void write_string(std::string_view text, std::string& out) {
   bool after_high_surrogate = false;
   while (p != end) {
     const unsigned char* run = p;
+    p = detail::skip_plain_words(p, end, true);
     while (p != end && kVerbatim[*p]) ++p;
     if (p != run) {
       out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));

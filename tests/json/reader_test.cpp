@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,25 @@ TEST(Reader, RepeatedNamesInALargeObjectKeepFirstPlaceAndLastValue) {
     EXPECT_EQ(members[i].second.as_integer().digits, std::to_string(2000 + i));
   }
   EXPECT_EQ(members[500].first, "last");
+}
+
+// Plain runs are scanned a word at a time; a special byte must be seen at any
+// offset within a word.
+TEST(ReaderAndWriter, HandleSpecialCharactersAtEveryOffsetOfALongRun) {
+  const std::pair<std::string_view, std::string_view> specials[] = {
+      {"\"", R"(\")"},       {"\\", R"(\\)"},           {"\x01", R"(\u0001)"},
+      {"\x7f", R"(\u007f)"}, {"\xc3\xa9", R"(\u00e9)"}, {"\x1f", R"(\u001f)"}};
+  for (const auto& [raw, escaped] : specials) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      const std::string text = std::string(at, 'a') + std::string(raw) + std::string(19, 'b');
+      const std::string written =
+          '"' + std::string(at, 'a') + std::string(escaped) + std::string(19, 'b') + '"';
+      EXPECT_EQ(json::write(json::Value(text)), written);
+      EXPECT_EQ(json::parse(written).as_string(), text);
+    }
+  }
+  EXPECT_THROW(json::parse("\"" + std::string(13, 'a') + "\x01" + "\""), json::ParseError);
+  EXPECT_THROW(json::parse("\"" + std::string(13, 'a') + "\xff" + "\""), json::ParseError);
 }
 
 }  // namespace
