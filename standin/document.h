@@ -1,0 +1,95 @@
+// One open document of the stand-in host: its layers, text frames, stories,
+// selection and view. Text is kept in UTF-16 units (text_units.h), so every
+// position here counts them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace standin {
+
+struct Layer {
+  std::string id;  // the document file's key for it; may be empty
+  std::u16string name;
+  bool name_readable = true;
+  bool visible = true;
+  bool locked = false;
+  std::optional<std::size_t> parent;   // the enclosing layer; none for a top-level one
+  std::vector<std::size_t> sublayers;  // in file order
+};
+
+struct TextFrame {
+  std::string id;  // the document file's key for it; may be empty
+  std::u16string name;
+  std::u16string contents;
+  bool hidden = false;
+  bool locked = false;
+  std::size_t layer = 0;
+  std::array<double, 4> visible_bounds{};  // left, top, right, bottom
+  std::size_t story = 0;
+};
+
+// Text threaded through frames: the story's text is their contents joined.
+struct Story {
+  std::vector<std::size_t> frames;  // in reading order
+};
+
+struct NoSelection {};
+
+// Positions count from the start of `frame`'s text and may run on into the
+// story's later frames.
+struct TextSelection {
+  std::size_t frame = 0;
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+// Something selected that is not text, known only by its typename.
+struct ObjectSelection {
+  std::u16string type_name;
+};
+
+using Selection = std::variant<NoSelection, TextSelection, ObjectSelection>;
+
+enum class PathKind { absent, null, text };
+
+struct View {
+  std::array<double, 2> center_point{};
+  bool readable = true;
+};
+
+struct Document {
+  std::u16string name;
+  std::u16string full_name;
+  PathKind path_kind = PathKind::absent;
+  std::u16string path;
+  std::vector<Layer> layers;             // every layer, each after the one enclosing it
+  std::vector<std::size_t> top_layers;   // in file order
+  std::vector<TextFrame> frames;         // every frame, in file order
+  std::vector<std::size_t> text_frames;  // the frames the document lists, in order
+  std::vector<Story> stories;
+  Selection selection;
+  View view;
+  std::uint64_t activations = 0;  // calls of activate() by scripts
+};
+
+// Where `frame`'s text begins within its story.
+std::size_t offset_in_story(const Document& document, std::size_t frame);
+
+std::size_t story_length(const Document& document, std::size_t story);
+
+// The story's text from `begin` up to `end`; the caller keeps both within it.
+std::u16string story_text(const Document& document, std::size_t story, std::size_t begin,
+                          std::size_t end);
+
+// Replaces the story's text from `begin` up to `end`. The new text goes into
+// the frame where the range begins; frames the range crosses lose their part.
+void replace_story_text(Document& document, std::size_t story, std::size_t begin, std::size_t end,
+                        std::u16string_view text);
+
+}  // namespace standin

@@ -1,0 +1,297 @@
+#include "document_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+
+#include "json/reader.h"
+#include "surface.h"
+#include "text_units.h"
+
+namespace standin {
+namespace {
+
+[[noreturn]] void fail(const std::string& where, const std::string& problem) {
+  throw HostError(where + ": " + problem);
+}
+
+void check_members(const json::Value& value, const std::string& where,
+                   std::initializer_list<std::string_view> allowed) {
+  if (!value.is_object()) fail(where, "must be an object");
+  for (const json::Member& member : value.as_object()) {
+    bool known = false;
+    for (const std::string_view name : allowed) known = known || member.first == name;
+    if (!known) fail(where, "unknown member \"" + member.first + "\"");
+  }
+}
+
+std::u16string text(const json::Value& value, const std::string& where, std::string_view name) {
+  if (!value.is_string()) fail(where, "\"" + std::string(name) + "\" must be a text");
+  return utf16_from_utf8(value.as_string());
+}
+
+std::u16string text_or(const json::Value& object, const std::string& where, std::string_view name,
+                       std::u16string fallback) {
+  const json::Value* value = object.find(name);
+  return value ? text(*value, where, name) : fallback;
+}
+
+bool flag_or(const json::Value& object, const std::string& where, std::string_view name,
+             bool fallback) {
+  const json::Value* value = object.find(name);
+  if (!value) return fallback;
+  if (!value->is_bool()) fail(where, "\"" + std::string(name) + "\" must be true or false");
+  return value->as_bool();
+}
+
+std::string id_or_empty(const json::Value& object, const std::string& where) {
+  const json::Value* value = object.find("id");
+  if (!value) return {};
+  if (!value->is_string() || value->as_string().empty()) fail(where, "\"id\" must be a text");
+  return value->as_string();
+}
+
+double number(const json::Value& value, const std::string& where, std::string_view name) {
+  double result = NAN;
+  if (value.is_number()) {
+    result = value.as_number();
+  } else if (value.is_integer()) {
+    const std::string& digits = value.as_integer().digits;
+    std::from_chars(digits.data(), digits.data() + digits.size(), result);
+  }
+  if (!std::isfinite(result)) fail(where, "\"" + std::string(name) + "\" must hold numbers");
+  return result;
+}
+
+template <std::size_t N>
+std::array<double, N> numbers_or(const json::Value& object, const std::string& where,
+                                 std::string_view name, std::array<double, N> fallback) {
+  const json::Value* value = object.find(name);
+  if (!value) return fallback;
+  if (!value->is_array() || value->as_array().size() != N) {
+    fail(where,
+         "\"" + std::string(name) + "\" must be an array of " + std::to_string(N) + " numbers");
+  }
+  std::array<double, N> result{};
+  for (std::size_t i = 0; i < N; ++i) result[i] = number(value->as_array()[i], where, name);
+  return result;
+}
+
+std::size_t position(const json::Value& object, const std::string& where, std::string_view name) {
+  const json::Value* value = object.find(name);
+  std::size_t result = 0;
+  if (!value || !value->is_integer() || value->as_integer().digits.front() == '-' ||
+      std::from_chars(value->as_integer().digits.data(),
+                      value->as_integer().digits.data() + value->as_integer().digits.size(), result)
+              .ec != std::errc()) {
+    fail(where, "\"" + std::string(name) + "\" must be a whole number of at least 0");
+  }
+  return result;
+}
+
+std::string describe(std::string_view kind, std::size_t index) {
+  return std::string(kind) + " " + std::to_string(index + 1);
+}
+
+class DocumentBuilder {
+ public:
+  Document build(const json::Value& value) {
+    check_members(value, "document",
+                  {"name", "fullName", "path", "layers", "frames", "stories", "selection", "view"});
+    const json::Value* name = value.find("name");
+    if (!name) fail("document", "\"name\" is missing");
+    document_.name = text(*name, "document", "name");
+    document_.full_name = text_or(value, "document", "fullName", document_.name);
+    read_path(value.find("path"));
+    if (const json::Value* layers = value.find("layers")) {
+      for (const json::Value& layer : array(*layers, "document", "layers")) {
+        document_.top_layers.push_back(read_layer(layer, std::nullopt));
+      }
+    }
+    if (document_.top_layers.empty()) {
+      Layer layer;
+      layer.name = u"Layer 1";
+      document_.layers.push_back(std::move(layer));
+      document_.top_layers.push_back(0);
+    }
+    if (const json::Value* frames = value.find("frames")) {
+      for (const json::Value& frame : array(*frames, "document", "frames")) read_frame(frame);
+    }
+    read_stories(value.find("stories"));
+    read_selection(value.find("selection"));
+    read_view(value.find("view"));
+    return std::move(document_);
+  }
+
+ private:
+  static const json::Array& array(const json::Value& value, const std::string& where,
+                                  std::string_view name) {
+    if (!value.is_array()) fail(where, "\"" + std::string(name) + "\" must be an array");
+    return value.as_array();
+  }
+
+  void read_path(const json::Value* path) {
+    if (!path) return;
+    if (path->is_null()) {
+      document_.path_kind = PathKind::null;
+    } else {
+      document_.path_kind = PathKind::text;
+      document_.path = text(*path, "document", "path");
+    }
+  }
+
+  std::size_t read_layer(const json::Value& value, std::optional<std::size_t> parent) {
+    const std::string where = describe("layer", document_.layers.size());
+    check_members(value, where, {"id", "name", "visible", "locked", "unreadableName", "layers"});
+    Layer layer;
+    layer.name = text_or(value, where, "name", u"");
+    layer.id = id_or_empty(value, where);
+    layer.visible = flag_or(value, where, "visible", true);
+    layer.locked = flag_or(value, where, "locked", false);
+    layer.name_readable = !flag_or(value, where, "unreadableName", false);
+    layer.parent = parent;
+    const std::size_t index = document_.layers.size();
+    if (!layer.id.empty() && !layer_ids_.emplace(layer.id, index).second) {
+      fail(where, "another layer has the id \"" + layer.id + "\"");
+    }
+    layer_names_.emplace(wtf8_from_utf16(layer.name), index);
+    document_.layers.push_back(std::move(layer));
+    if (const json::Value* sublayers = value.find("layers")) {
+      for (const json::Value& sublayer : array(*sublayers, where, "layers")) {
+        const std::size_t child = read_layer(sublayer, index);
+        document_.layers[index].sublayers.push_back(child);
+      }
+    }
+    return index;
+  }
+
+  void read_frame(const json::Value& value) {
+    const std::size_t index = document_.frames.size();
+    const std::string where = describe("frame", index);
+    check_members(
+        value, where,
+        {"id", "name", "contents", "hidden", "locked", "layer", "visibleBounds", "listed"});
+    TextFrame frame;
+    frame.id = id_or_empty(value, where);
+    frame.name = text_or(value, where, "name", u"");
+    frame.contents = text_or(value, where, "contents", u"");
+    frame.hidden = flag_or(value, where, "hidden", false);
+    frame.locked = flag_or(value, where, "locked", false);
+    frame.visible_bounds = numbers_or<4>(value, where, "visibleBounds", {0, 0, 0, 0});
+    frame.layer = document_.top_layers.front();
+    if (const json::Value* layer = value.find("layer")) {
+      frame.layer = layer_by_reference(*layer, where);
+    }
+    if (!frame.id.empty() && !frame_ids_.emplace(frame.id, index).second) {
+      fail(where, "another frame has the id \"" + frame.id + "\"");
+    }
+    if (flag_or(value, where, "listed", true)) document_.text_frames.push_back(index);
+    frame.story = kNoStory;
+    document_.frames.push_back(std::move(frame));
+  }
+
+  // A layer is named by its id, or by its name when no other layer has it.
+  std::size_t layer_by_reference(const json::Value& value, const std::string& where) {
+    if (!value.is_string()) fail(where, "\"layer\" must be a layer's id or name");
+    const std::string& reference = value.as_string();
+    if (const auto found = layer_ids_.find(reference); found != layer_ids_.end()) {
+      return found->second;
+    }
+    const auto [first, last] = layer_names_.equal_range(reference);
+    if (first == last) fail(where, "no layer has the id or name \"" + reference + "\"");
+    if (std::next(first) != last) {
+      fail(where, "several layers are named \"" + reference + "\"; give the one meant an id");
+    }
+    return first->second;
+  }
+
+  std::size_t frame_by_id(const json::Value& value, const std::string& where) {
+    const auto found = value.is_string() ? frame_ids_.find(value.as_string()) : frame_ids_.end();
+    if (found == frame_ids_.end()) fail(where, "names no frame by its id");
+    return found->second;
+  }
+
+  void read_stories(const json::Value* stories) {
+    if (stories) {
+      for (const json::Value& threaded : array(*stories, "document", "stories")) {
+        const std::string where = describe("story", document_.stories.size());
+        if (array(threaded, where, "story").empty()) fail(where, "must name at least one frame");
+        Story story;
+        for (const json::Value& id : threaded.as_array()) {
+          const std::size_t frame = frame_by_id(id, where);
+          if (document_.frames[frame].story != kNoStory) fail(where, "threads a frame twice");
+          document_.frames[frame].story = document_.stories.size();
+          story.frames.push_back(frame);
+        }
+        document_.stories.push_back(std::move(story));
+      }
+    }
+    for (std::size_t f = 0; f < document_.frames.size(); ++f) {
+      if (document_.frames[f].story != kNoStory) continue;
+      document_.frames[f].story = document_.stories.size();
+      document_.stories.push_back(Story{{f}});
+    }
+  }
+
+  void read_selection(const json::Value* value) {
+    if (!value || value->is_null()) return;
+    if (value->find("typename")) {
+      check_members(*value, "selection", {"typename"});
+      document_.selection =
+          ObjectSelection{text(*value->find("typename"), "selection", "typename")};
+      return;
+    }
+    check_members(*value, "selection", {"frame", "start", "end"});
+    const json::Value* frame_id = value->find("frame");
+    if (!frame_id) fail("selection", "needs \"frame\" with \"start\" and \"end\", or \"typename\"");
+    TextSelection selection{frame_by_id(*frame_id, "selection \"frame\""),
+                            position(*value, "selection", "start"),
+                            position(*value, "selection", "end")};
+    const std::size_t room = story_length(document_, document_.frames[selection.frame].story) -
+                             offset_in_story(document_, selection.frame);
+    if (selection.start > selection.end || selection.end > room) {
+      fail("selection", "needs 0 <= start <= end <= " + std::to_string(room));
+    }
+    document_.selection = selection;
+  }
+
+  void read_view(const json::Value* value) {
+    if (!value) return;
+    check_members(*value, "view", {"centerPoint", "unreadable"});
+    document_.view.center_point = numbers_or<2>(*value, "view", "centerPoint", {0, 0});
+    document_.view.readable = !flag_or(*value, "view", "unreadable", false);
+  }
+
+  static constexpr std::size_t kNoStory = static_cast<std::size_t>(-1);
+  Document document_;
+  std::unordered_map<std::string, std::size_t> layer_ids_;
+  std::unordered_multimap<std::string, std::size_t> layer_names_;
+  std::unordered_map<std::string, std::size_t> frame_ids_;
+};
+
+}  // namespace
+
+Document document_from_json(const json::Value& value) { return DocumentBuilder().build(value); }
+
+Document read_document_file(const std::string& path) {
+  // The path is UTF-8 on every system, also where narrow paths are not.
+  std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                     std::ios::binary);
+  if (!file) throw HostError("cannot open the document file " + path);
+  const std::string content{std::istreambuf_iterator<char>(file), {}};
+  if (file.bad()) throw HostError("cannot read the document file " + path);
+  try {
+    return document_from_json(json::parse(content));
+  } catch (const json::ParseError& e) {
+    throw HostError(path + ": not JSON: " + e.what());
+  } catch (const HostError& e) {
+    throw HostError(path + ": " + e.what());
+  }
+}
+
+}  // namespace standin

@@ -1,0 +1,98 @@
+#include "host.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "application.h"
+#include "control_channel.h"
+#include "document_file.h"
+#include "script_runner.h"
+#include "text_units.h"
+
+namespace standin {
+namespace {
+
+// Member names match without regard to case, as IDispatch names do.
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+[[noreturn]] void unknown_member(std::string_view owner, std::string_view member) {
+  throw HostError("the " + std::string(owner) + " has no member \"" + std::string(member) + "\"");
+}
+
+class StandinHost final : public Host {
+ public:
+  void open(const std::string& file) { app_.open(read_document_file(file)); }
+
+  Value get(ObjectId object, std::string_view property) override {
+    if (object == kApplication) {
+      if (!same_name(property, "ActiveDocument")) unknown_member("application", property);
+      const Document* active = app_.active();
+      if (!active) throw HostError("There is no document open");
+      return ObjectRef{app_.id_of(active)};
+    }
+    const Document& document = document_of(object);
+    if (same_name(property, "Name")) return wtf8_from_utf16(document.name);
+    if (same_name(property, "FullName")) return wtf8_from_utf16(document.full_name);
+    unknown_member("document", property);
+  }
+
+  Value call(ObjectId object, std::string_view method, std::vector<Value> args) override {
+    if (object != kApplication) {
+      document_of(object);
+      unknown_member("document", method);
+    }
+    if (!same_name(method, "DoJavaScript")) unknown_member("application", method);
+    if (args.size() != 1 || !std::holds_alternative<std::string>(args[0])) {
+      throw HostError("DoJavaScript takes one argument, the script's text");
+    }
+    return do_javascript(std::get<std::string>(args[0]));
+  }
+
+  std::string control(std::string_view command_line) override {
+    return handle_control(app_, command_line, quit_requested_);
+  }
+
+  bool quit_requested() const override { return quit_requested_; }
+
+ private:
+  const Document& document_of(ObjectId object) const {
+    if (const Document* document = app_.find(object)) return *document;
+    if (app_.handed_out(object)) throw HostError("the document has been closed");
+    throw HostError("no object has the id " + std::to_string(object));
+  }
+
+  std::string do_javascript(std::string_view script) {
+    if (auto failure = std::exchange(app_.faults.fail_next_script, std::nullopt)) {
+      app_.accesses.last = 0;
+      throw HostError(*failure);
+    }
+    ScriptOutcome outcome = run_script(app_, script);
+    app_.accesses.last = outcome.accesses;
+    app_.accesses.total += outcome.accesses;
+    // The script has run but its caller never hears back, as when the real
+    // host dies while it works.
+    if (app_.faults.exit_in_next_script) std::_Exit(EXIT_FAILURE);
+    if (!outcome.succeeded) throw HostError(outcome.text);
+    return std::move(outcome.text);
+  }
+
+  Application app_;
+  bool quit_requested_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> Host::create(const std::vector<std::string>& document_files) {
+  auto host = std::make_unique<StandinHost>();
+  for (const std::string& file : document_files) host->open(file);
+  return host;
+}
+
+}  // namespace standin

@@ -1,0 +1,461 @@
+#include "object_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "text_units.h"
+
+namespace standin {
+namespace {
+
+Document& doc(const Binding& b) { return *b.document; }
+TextFrame& frame(const Binding& b) { return b.document->frames[b.index]; }
+Layer& layer(const Binding& b) { return b.document->layers[b.index]; }
+RangeState& range(ScriptWorld& world, const Binding& b) { return world.ranges[b.index]; }
+
+Binding object(Kind kind, Document& document, std::size_t index = 0) {
+  return Binding{kind, &document, index};
+}
+
+Binding new_range(ScriptWorld& world, Document& document, RangeState state) {
+  world.ranges.push_back(state);
+  return object(Kind::text_range, document, world.ranges.size() - 1);
+}
+
+[[noreturn]] void fail(const std::string& message) { throw HostError(message); }
+
+std::string decimal(double value) {
+  if (value == std::floor(value) && std::abs(value) < 1e15) {
+    return std::to_string(static_cast<long long>(value));
+  }
+  return std::to_string(value);
+}
+
+bool flag(const Incoming& value, std::string_view name) {
+  if (value.type != Incoming::Type::boolean) fail(std::string(name) + " takes true or false");
+  return value.boolean;
+}
+
+std::u16string text(const Incoming& value, std::string_view name) {
+  if (value.type != Incoming::Type::string) fail(std::string(name) + " takes a text");
+  return value.text;
+}
+
+// --- text ranges -----------------------------------------------------------
+
+std::size_t story_of(const Document& document, const RangeState& r) {
+  return document.frames[r.frame].story;
+}
+
+std::size_t container_length(const Document& document, const RangeState& r) {
+  return r.whole_story ? story_length(document, story_of(document, r))
+                       : document.frames[r.frame].contents.size();
+}
+
+// A range outlived by edits elsewhere is cut back to the text still there.
+void clamp(const Document& document, RangeState& r) {
+  r.end = std::min(r.end, container_length(document, r));
+  r.start = std::min(r.start, r.end);
+}
+
+std::size_t story_position(const Document& document, const RangeState& r, std::size_t position) {
+  return r.whole_story ? position : offset_in_story(document, r.frame) + position;
+}
+
+std::size_t range_position(ScriptWorld& world, const Binding& b, const Incoming& value,
+                           std::string_view name) {
+  RangeState& r = range(world, b);
+  clamp(doc(b), r);
+  const std::size_t length = container_length(doc(b), r);
+  if (value.type != Incoming::Type::number || !std::isfinite(value.number) ||
+      value.number != std::floor(value.number)) {
+    fail(std::string(name) + " takes a whole number");
+  }
+  if (value.number < 0 || value.number > static_cast<double>(length)) {
+    fail(std::string(name) + " " + decimal(value.number) + " lies outside the text (0 to " +
+         std::to_string(length) + ")");
+  }
+  return static_cast<std::size_t>(value.number);
+}
+
+ScriptValue range_contents(ScriptWorld& world, const Binding& b) {
+  RangeState& r = range(world, b);
+  clamp(doc(b), r);
+  if (!r.whole_story) return doc(b).frames[r.frame].contents.substr(r.start, r.end - r.start);
+  return story_text(doc(b), story_of(doc(b), r), r.start, r.end);
+}
+
+void replace_range_contents(ScriptWorld& world, const Binding& b, const Incoming& value) {
+  const std::u16string replacement = text(value, "contents");
+  RangeState& r = range(world, b);
+  clamp(doc(b), r);
+  if (r.whole_story) {
+    replace_story_text(doc(b), story_of(doc(b), r), r.start, r.end, replacement);
+  } else {
+    doc(b).frames[r.frame].contents.replace(r.start, r.end - r.start, replacement);
+  }
+  r.end = r.start + replacement.size();
+}
+
+void select_range(ScriptWorld& world, const Binding& b) {
+  RangeState& r = range(world, b);
+  clamp(doc(b), r);
+  TextSelection selection{r.frame, r.start, r.end};
+  if (r.whole_story) {
+    const std::size_t offset = offset_in_story(doc(b), r.frame);
+    if (r.start >= offset) {
+      selection.start -= offset, selection.end -= offset;
+    } else {
+      selection.frame = doc(b).stories[story_of(doc(b), r)].frames.front();
+    }
+  }
+  doc(b).selection = selection;
+}
+
+// --- the document's selection ----------------------------------------------
+
+ScriptValue read_selection(ScriptWorld& world, const Binding& b) {
+  Document& document = doc(b);
+  if (const auto* text_selection = std::get_if<TextSelection>(&document.selection)) {
+    const std::size_t offset = offset_in_story(document, text_selection->frame);
+    return new_range(world, document,
+                     {text_selection->frame, true, offset + text_selection->start,
+                      offset + text_selection->end});
+  }
+  if (const auto* other = std::get_if<ObjectSelection>(&document.selection)) {
+    world.other_type_names.push_back(other->type_name);
+    return object(Kind::other_object, document, world.other_type_names.size() - 1);
+  }
+  return std::vector<double>{};  // nothing selected reads as an empty array
+}
+
+void write_selection(ScriptWorld&, const Binding& b, const Incoming& value) {
+  const bool clears = value.type == Incoming::Type::null ||
+                      (value.type == Incoming::Type::array && value.length == 0);
+  if (!clears) fail("selection can only be cleared here: assign null");
+  doc(b).selection = NoSelection{};
+}
+
+// --- member tables -----------------------------------------------------------
+
+ScriptValue read_type_name(ScriptWorld& world, const Binding& b) { return type_name(world, b); }
+
+ScriptValue text_of(const std::u16string& value) { return value; }
+
+const Member kApplicationMembers[] = {
+    {"activeDocument",
+     [](ScriptWorld& w, const Binding&) -> ScriptValue {
+       Document* active = w.app.active();
+       if (!active) fail("There is no document open");
+       return object(Kind::document, *active);
+     },
+     nullptr, Method::none},
+    {"redraw", nullptr, nullptr, Method::redraw},
+    {"typename", read_type_name, nullptr, Method::none},
+};
+
+const Member kDocumentMembers[] = {
+    {"name", [](ScriptWorld&, const Binding& b) { return text_of(doc(b).name); }, nullptr,
+     Method::none},
+    {"fullName", [](ScriptWorld&, const Binding& b) { return text_of(doc(b).full_name); }, nullptr,
+     Method::none},
+    {"path",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       switch (doc(b).path_kind) {
+         case PathKind::absent:
+           return Undefined{};
+         case PathKind::null:
+           return nullptr;
+         case PathKind::text:
+           break;
+       }
+       return doc(b).path;
+     },
+     nullptr, Method::none},
+    {"textFrames",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       return object(Kind::text_frames, doc(b));
+     },
+     nullptr, Method::none},
+    {"selection", read_selection, write_selection, Method::none},
+    {"views",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue { return object(Kind::views, doc(b)); },
+     nullptr, Method::none},
+    {"activate", nullptr, nullptr, Method::activate},
+    {"typename", read_type_name, nullptr, Method::none},
+};
+
+const Member kCollectionMembers[] = {
+    {"length",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       switch (b.kind) {
+         case Kind::text_frames:
+           return static_cast<double>(doc(b).text_frames.size());
+         case Kind::story_frames:
+           return static_cast<double>(doc(b).stories[b.index].frames.size());
+         default:
+           return 1.0;  // views: the stand-in shows each document in one window
+       }
+     },
+     nullptr, Method::none},
+    {"typename", read_type_name, nullptr, Method::none},
+};
+
+const Member kTextFrameMembers[] = {
+    {"name", [](ScriptWorld&, const Binding& b) { return text_of(frame(b).name); }, nullptr,
+     Method::none},
+    {"contents", [](ScriptWorld&, const Binding& b) { return text_of(frame(b).contents); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       frame(b).contents = text(v, "contents");
+     },
+     Method::none},
+    {"hidden", [](ScriptWorld&, const Binding& b) -> ScriptValue { return frame(b).hidden; },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) { frame(b).hidden = flag(v, "hidden"); },
+     Method::none},
+    {"locked", [](ScriptWorld&, const Binding& b) -> ScriptValue { return frame(b).locked; },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) { frame(b).locked = flag(v, "locked"); },
+     Method::none},
+    {"layer",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       return object(Kind::layer, doc(b), frame(b).layer);
+     },
+     nullptr, Method::none},
+    {"textRange",
+     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       return new_range(w, doc(b), {b.index, false, 0, frame(b).contents.size()});
+     },
+     nullptr, Method::none},
+    {"visibleBounds",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       const auto& bounds = frame(b).visible_bounds;
+       return std::vector<double>(bounds.begin(), bounds.end());
+     },
+     nullptr, Method::none},
+    {"typename", read_type_name, nullptr, Method::none},
+};
+
+const Member kLayerMembers[] = {
+    {"name",
+     [](ScriptWorld&, const Binding& b) {
+       if (!layer(b).name_readable) fail("The layer's name cannot be read");
+       return text_of(layer(b).name);
+     },
+     nullptr, Method::none},
+    {"visible", [](ScriptWorld&, const Binding& b) -> ScriptValue { return layer(b).visible; },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       layer(b).visible = flag(v, "visible");
+     },
+     Method::none},
+    {"locked", [](ScriptWorld&, const Binding& b) -> ScriptValue { return layer(b).locked; },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) { layer(b).locked = flag(v, "locked"); },
+     Method::none},
+    {"parent",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       const auto parent = layer(b).parent;
+       return parent ? object(Kind::layer, doc(b), *parent) : object(Kind::document, doc(b));
+     },
+     nullptr, Method::none},
+    {"typename", read_type_name, nullptr, Method::none},
+};
+
+const Member kStoryMembers[] = {
+    {"textFrames",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       return object(Kind::story_frames, doc(b), b.index);
+     },
+     nullptr, Method::none},
+    {"typename", read_type_name, nullptr, Method::none},
+};
+
+const Member kViewMembers[] = {
+    {"centerPoint",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       const auto& point = doc(b).view.center_point;
+       return std::vector<double>(point.begin(), point.end());
+     },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       if (v.type != Incoming::Type::array || v.length != 2 || !v.numbers_only ||
+           !std::isfinite(v.numbers[0]) || !std::isfinite(v.numbers[1])) {
+         fail("centerPoint takes an array of two numbers");
+       }
+       doc(b).view.center_point = {v.numbers[0], v.numbers[1]};
+     },
+     Method::none},
+    {"typename", read_type_name, nullptr, Method::none},
+};
+
+const Member kTextRangeMembers[] = {
+    {"start",
+     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       clamp(doc(b), range(w, b));
+       return static_cast<double>(range(w, b).start);
+     },
+     [](ScriptWorld& w, const Binding& b, const Incoming& v) {
+       const std::size_t start = range_position(w, b, v, "start");
+       if (start > range(w, b).end) {
+         fail("start " + std::to_string(start) + " lies after end " +
+              std::to_string(range(w, b).end));
+       }
+       range(w, b).start = start;
+     },
+     Method::none},
+    {"end",
+     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       clamp(doc(b), range(w, b));
+       return static_cast<double>(range(w, b).end);
+     },
+     [](ScriptWorld& w, const Binding& b, const Incoming& v) {
+       const std::size_t end = range_position(w, b, v, "end");
+       if (end < range(w, b).start) {
+         fail("end " + std::to_string(end) + " lies before start " +
+              std::to_string(range(w, b).start));
+       }
+       range(w, b).end = end;
+     },
+     Method::none},
+    {"contents", range_contents, replace_range_contents, Method::none},
+    {"characterOffset",
+     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       RangeState& r = range(w, b);
+       clamp(doc(b), r);
+       return static_cast<double>(story_position(doc(b), r, r.start) + 1);
+     },
+     nullptr, Method::none},
+    {"story",
+     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       return object(Kind::story, doc(b), story_of(doc(b), range(w, b)));
+     },
+     nullptr, Method::none},
+    {"select", nullptr, nullptr, Method::select},
+    {"typename", read_type_name, nullptr, Method::none},
+};
+
+const Member kOtherObjectMembers[] = {
+    {"typename", read_type_name, nullptr, Method::none},
+};
+
+std::span<const Member> members_of(Kind kind) {
+  switch (kind) {
+    case Kind::application:
+      return kApplicationMembers;
+    case Kind::document:
+      return kDocumentMembers;
+    case Kind::text_frames:
+    case Kind::story_frames:
+    case Kind::views:
+      return kCollectionMembers;
+    case Kind::text_frame:
+      return kTextFrameMembers;
+    case Kind::layer:
+      return kLayerMembers;
+    case Kind::story:
+      return kStoryMembers;
+    case Kind::view:
+      return kViewMembers;
+    case Kind::text_range:
+      return kTextRangeMembers;
+    case Kind::other_object:
+      return kOtherObjectMembers;
+  }
+  return {};
+}
+
+[[noreturn]] void no_such_element(std::string_view collection, std::size_t index,
+                                  std::size_t length) {
+  fail("No such element: " + std::string(collection) + "[" + std::to_string(index) + "] (length " +
+       std::to_string(length) + ")");
+}
+
+}  // namespace
+
+const Member* find_member(Kind kind, std::string_view name) {
+  for (const Member& member : members_of(kind)) {
+    if (member.name == name) return &member;
+  }
+  return nullptr;
+}
+
+bool is_collection(Kind kind) {
+  return kind == Kind::text_frames || kind == Kind::story_frames || kind == Kind::views;
+}
+
+ScriptValue element(ScriptWorld&, const Binding& b, std::size_t index) {
+  switch (b.kind) {
+    case Kind::text_frames: {
+      const std::vector<std::size_t>& frames = doc(b).text_frames;
+      if (index >= frames.size()) no_such_element("textFrames", index, frames.size());
+      return object(Kind::text_frame, doc(b), frames[index]);
+    }
+    case Kind::story_frames: {
+      const std::vector<std::size_t>& frames = doc(b).stories[b.index].frames;
+      if (index >= frames.size()) no_such_element("textFrames", index, frames.size());
+      return object(Kind::text_frame, doc(b), frames[index]);
+    }
+    case Kind::views:
+      if (index >= 1) no_such_element("views", index, 1);
+      if (!doc(b).view.readable) fail("The view cannot be read");
+      return object(Kind::view, doc(b));
+    default:
+      return Undefined{};
+  }
+}
+
+void invoke(ScriptWorld& world, Method method, const Binding& binding) {
+  switch (method) {
+    case Method::redraw:
+      ++world.app.redraws;
+      break;
+    case Method::activate:
+      ++doc(binding).activations;
+      world.app.bring_to_front(binding.document);
+      break;
+    case Method::select:
+      select_range(world, binding);
+      break;
+    case Method::none:
+      break;
+  }
+}
+
+Kind owner_of(Method method) {
+  switch (method) {
+    case Method::activate:
+      return Kind::document;
+    case Method::select:
+      return Kind::text_range;
+    default:
+      return Kind::application;
+  }
+}
+
+bool keeps_identity(Kind kind) { return kind != Kind::text_range && kind != Kind::other_object; }
+
+std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
+  switch (binding.kind) {
+    case Kind::application:
+      return u"Application";
+    case Kind::document:
+      return u"Document";
+    case Kind::text_frames:
+    case Kind::story_frames:
+      return u"TextFrames";
+    case Kind::text_frame:
+      return u"TextFrame";
+    case Kind::layer:
+      return u"Layer";
+    case Kind::story:
+      return u"Story";
+    case Kind::views:
+      return u"Views";
+    case Kind::view:
+      return u"View";
+    case Kind::text_range:
+      return u"TextRange";
+    case Kind::other_object:
+      break;
+  }
+  return world.other_type_names[binding.index];
+}
+
+}  // namespace standin

@@ -1,0 +1,104 @@
+// The object model as scripts see it, apart from any script engine: each
+// kind of host object, its members and what reading, writing or calling them
+// does to the documents. script_bindings.h puts it into the engine.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "application.h"
+
+namespace standin {
+
+enum class Kind {
+  application,
+  document,
+  text_frames,  // a document's textFrames
+  text_frame,
+  layer,
+  story,
+  story_frames,  // a story's textFrames
+  views,
+  view,
+  text_range,
+  other_object,  // a selected object that is not text
+};
+
+enum class Method { none, redraw, activate, select };
+
+// Which host object a script object stands for. `index` names a frame, layer
+// or story of `document`, an entry of ScriptWorld::ranges for a text range,
+// or one of ScriptWorld::other_type_names for another object.
+struct Binding {
+  Kind kind;
+  Document* document;
+  std::size_t index;
+};
+
+// Positions count within the frame, or within its whole story when
+// `whole_story` is set (ranges read from a document's selection).
+struct RangeState {
+  std::size_t frame;
+  bool whole_story;
+  std::size_t start;
+  std::size_t end;
+};
+
+struct Undefined {};
+
+// A value handed to a script. A Binding of a kind that keeps_identity() is
+// the same script object each time; other kinds are new objects.
+using ScriptValue = std::variant<Undefined, std::nullptr_t, bool, double, std::u16string, Binding,
+                                 std::vector<double>, Method>;
+
+// A value a script assigns, as far as the members look at it.
+struct Incoming {
+  enum class Type { undefined, null, boolean, number, string, array, object };
+  Type type = Type::undefined;
+  bool boolean = false;
+  double number = 0;
+  std::u16string text;
+  std::size_t length = 0;                  // of an array
+  static constexpr std::size_t kRead = 4;  // array elements read, at most
+  std::array<double, kRead> numbers{};
+  bool numbers_only = true;  // every element read is a number
+};
+
+// What one script run sees and creates.
+struct ScriptWorld {
+  Application& app;
+  std::vector<RangeState> ranges;
+  std::vector<std::u16string> other_type_names;
+};
+
+using Getter = ScriptValue (*)(ScriptWorld&, const Binding&);
+using Setter = void (*)(ScriptWorld&, const Binding&, const Incoming&);
+
+// A method has `method` set and neither getter nor setter; a read-only
+// property has no setter.
+struct Member {
+  std::string_view name;
+  Getter get;
+  Setter set;
+  Method method;
+};
+
+// nullptr when the kind has no member of that name.
+const Member* find_member(Kind kind, std::string_view name);
+
+// Collections answer numeric indexes through element().
+bool is_collection(Kind kind);
+ScriptValue element(ScriptWorld& world, const Binding& binding, std::size_t index);
+
+void invoke(ScriptWorld& world, Method method, const Binding& binding);
+// The kind whose objects have `method`.
+Kind owner_of(Method method);
+
+bool keeps_identity(Kind kind);
+std::u16string type_name(const ScriptWorld& world, const Binding& binding);
+
+}  // namespace standin
