@@ -47,6 +47,13 @@ Value& Value::operator=(const Value& other) {
   return *this;
 }
 
+Value& Value::operator=(Value&& other) noexcept {
+  // Take `other` out first: it may be an element of what is replaced here.
+  Value taken(std::move(other));
+  v_.swap(taken.v_);
+  return *this;
+}
+
 Value::~Value() {
   if (is_nonempty_container(*this)) dismantle();
 }

@@ -48,7 +48,8 @@ class Value {
   Value(const Value& other);
   Value(Value&& other) noexcept = default;
   Value& operator=(const Value& other);
-  Value& operator=(Value&& other) noexcept = default;
+  // Safe when `other` lives inside this value.
+  Value& operator=(Value&& other) noexcept;
   ~Value();
 
   Type type() const { return static_cast<Type>(v_.index()); }

@@ -1,4 +1,4 @@
-#include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,16 @@ TEST(Value, CopiesAreDeepAndEqual) {
   EXPECT_NE(copy, original);
   copy = original;
   EXPECT_EQ(copy, original);
+}
+
+TEST(Value, CanBeReplacedByItsOwnPart) {
+  json::Value value = json::parse(R"({"result": ["a", {"b": 1}]})");
+  value = value.as_object()[0].second;
+  EXPECT_EQ(value, json::parse(R"(["a", {"b": 1}])"));
+  value = std::move(value.as_array()[1]);
+  EXPECT_EQ(value, json::parse(R"({"b": 1})"));
+  value = std::move(value.as_object()[0].second);
+  EXPECT_EQ(value, json::Value(1));
 }
 
 TEST(Value, EqualityIsStructural) {
