@@ -46,11 +46,11 @@ std::string_view HostConnection::receive_line() {
   }
 }
 
-wire::Value HostConnection::exchange(const wire::Request& request) {
+wire::Value HostConnection::exchange(wire::Request request) {
   if (!socket_) lose();
   std::string line;
   try {
-    line = wire::write_request(request);
+    line = wire::write_request(std::move(request));
   } catch (const wire::WireError& error) {
     throw automation::Error(error.what());
   }

@@ -16,7 +16,7 @@ class HostConnection {
   // Sends one request and waits for its reply. Throws automation::Error with
   // the host's text when the call failed there, and with a text saying the
   // host is gone once the connection is lost (closed, broken, or garbled).
-  wire::Value exchange(const wire::Request& request);
+  wire::Value exchange(wire::Request request);
 
  private:
   [[noreturn]] void lose();

@@ -1,14 +1,17 @@
 // Bytes read from a stream, cut into lines. Reads go straight into its free
 // space, each byte is scanned for a line end once, and consumed lines are
 // dropped by moving the rest down only when that pays: large messages cost
-// linear time.
+// linear time. The storage grows with realloc(), which for large blocks
+// remaps pages instead of copying them, and is never zero-filled: fresh pages
+// are costly, so a message of many megabytes touches each only once.
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace standin::wire {
 
@@ -33,8 +36,13 @@ class LineBuffer {
   bool holds_partial_line() const { return begin_ != end_; }
 
  private:
+  struct Free {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+
   std::size_t max_line_bytes_;
-  std::vector<char> bytes_;
+  std::unique_ptr<char, Free> bytes_;
+  std::size_t capacity_ = 0;
   std::size_t begin_ = 0;    // first byte not yet returned in a line
   std::size_t scanned_ = 0;  // bytes before this hold no LF after begin_
   std::size_t end_ = 0;      // end of the bytes read

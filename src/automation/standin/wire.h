@@ -55,9 +55,10 @@ struct Failure {
 
 using Reply = std::variant<Value, Failure>;
 
-// One line ending in LF. Throw WireError when a text is not WTF-8.
-std::string write_request(const Request& request);
-std::string write_reply(const Reply& reply);
+// One line ending in LF. Throw WireError when a text is not WTF-8. They take
+// their message by value so that long texts move instead of being copied.
+std::string write_request(Request request);
+std::string write_reply(Reply reply);
 
 // Take one line without its LF. Throw WireError, saying what is wrong, when
 // the line is not a message of this wire.

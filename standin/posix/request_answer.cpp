@@ -1,0 +1,55 @@
+#include "posix/request_answer.h"
+
+#include <exception>
+#include <utility>
+
+#include "automation/standin/overloaded.h"
+#include "automation/standin/wire.h"
+
+namespace standin::posix_door {
+namespace {
+
+standin::Value to_surface(wire::Value value) {
+  return std::visit(Overloaded{[](wire::Reference reference) -> standin::Value {
+                                 return ObjectRef{reference.object};
+                               },
+                               [](auto&& plain) -> standin::Value { return std::move(plain); }},
+                    std::move(value));
+}
+
+wire::Value to_wire(standin::Value value) {
+  return std::visit(
+      Overloaded{[](ObjectRef reference) -> wire::Value { return wire::Reference{reference.id}; },
+                 [](auto&& plain) -> wire::Value { return std::move(plain); }},
+      std::move(value));
+}
+
+wire::Reply carry_out(Surface& surface, std::string_view request_line) {
+  wire::Request request = wire::read_request(request_line);
+  if (!request.arguments) return to_wire(surface.get(request.object, request.member));
+  std::vector<standin::Value> arguments;
+  arguments.reserve(request.arguments->size());
+  for (wire::Value& argument : *request.arguments)
+    arguments.push_back(to_surface(std::move(argument)));
+  return to_wire(surface.call(request.object, request.member, std::move(arguments)));
+}
+
+}  // namespace
+
+std::string answer(Surface& surface, std::string_view request_line) {
+  wire::Reply reply;
+  try {
+    reply = carry_out(surface, request_line);
+  } catch (const std::exception& error) {
+    // The host's own failures, malformed requests, and running out of memory
+    // on a huge one all fail this call alone.
+    reply = wire::Failure{error.what()};
+  }
+  try {
+    return wire::write_reply(std::move(reply));
+  } catch (const wire::WireError& error) {
+    return wire::write_reply(wire::Failure{error.what()});
+  }
+}
+
+}  // namespace standin::posix_door

@@ -1,0 +1,303 @@
+// The stand-in host as a real process, reached through the sidecar's
+// automation backend and through raw sockets.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "automation/automation.h"
+#include "automation/standin/table.h"
+#include "automation/standin/unique_fd.h"
+#include "json/writer.h"
+#include "standin_process.h"
+
+namespace {
+
+using namespace std::string_literals;
+using automation::ObjectPtr;
+using standin_test::StandinProcess;
+using standin_test::TemporaryDirectory;
+
+constexpr const char* kProgId = "Illustrator.Application";
+constexpr const char* kGone = "The automation host is no longer available";
+
+std::string text_of(automation::Value value) {
+  return automation::take_text(std::move(value), "value");
+}
+
+ObjectPtr object_of(automation::Value value) {
+  return automation::take_object(std::move(value), "value");
+}
+
+std::string run_script(const ObjectPtr& app, const std::string& script) {
+  return text_of(app->call("DoJavaScript", {script}));
+}
+
+// What the failure of `call` says.
+template <class Call>
+std::string failure_of(Call call) {
+  try {
+    call();
+  } catch (const automation::Error& error) {
+    return error.what();
+  }
+  return "(no failure)";
+}
+
+class StandinHost : public testing::Test {
+ protected:
+  void SetUp() override { ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1); }
+
+  std::string socket_path() const { return runtime_.path() + "/Illustrator.Application.sock"; }
+
+  std::string document(const std::string& name) {
+    const std::string content =
+        json::write(json::Object{{"name", name}, {"fullName", "/docs/" + name}});
+    return files_.write_file("document" + std::to_string(++documents_) + ".json", content);
+  }
+
+  std::unique_ptr<StandinProcess> start_host(const std::vector<std::string>& documents = {}) {
+    auto host = std::make_unique<StandinProcess>(documents, files_.path() + "/stderr.txt");
+    EXPECT_TRUE(host->wait_ready()) << host->error_output();
+    return host;
+  }
+
+  // A raw connection to the host's socket.
+  posix::UniqueFd connect_raw() const {
+    posix::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_un address = standin::table::socket_address(socket_path());
+    EXPECT_EQ(::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+              0);
+    return socket;
+  }
+
+  TemporaryDirectory runtime_;
+  TemporaryDirectory files_;
+  int documents_ = 0;
+};
+
+// Sends `bytes` and reads one reply line; "" when the host closes instead.
+std::string exchange_raw(int socket, const std::string& bytes) {
+  EXPECT_EQ(::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(bytes.size()));
+  std::string reply;
+  char c = 0;
+  while (::recv(socket, &c, 1, 0) == 1 && c != '\n') reply += c;
+  return reply;
+}
+
+TEST_F(StandinHost, DocumentNamesArriveExactly) {
+  const std::vector<std::string> names{
+      "Tài liệu tiếng Việt.ai",
+      "astral \xF0\x9F\x98\x80 and \xF0\x90\x8D\x88.ai",
+      "lone \xED\xA0\x80 high and \xED\xB0\x80 low.ai",
+      "quote \" backslash \\ tab \t cr \r.ai",
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    auto host = start_host({document(name)});
+    const ObjectPtr app = automation::attach(kProgId);
+    ASSERT_NE(app, nullptr);
+    const ObjectPtr doc = object_of(app->get("ActiveDocument"));
+    EXPECT_EQ(text_of(doc->get("Name")), name);
+    EXPECT_EQ(text_of(doc->get("FullName")), "/docs/" + name);
+  }
+}
+
+TEST_F(StandinHost, DoJavaScriptReturnsTextAndScriptErrorsArriveAsErrors) {
+  auto host = start_host({document("a.ai")});
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(run_script(app, "'Vi\\u1EC7t ' + '\\uD83D\\uDE00' + 6 * 7"),
+            "Vi\xE1\xBB\x87t \xF0\x9F\x98\x80"
+            "42");
+  EXPECT_EQ(run_script(app, "String.fromCharCode(0xD800) + 'x'"), "\xED\xA0\x80x");
+  EXPECT_NE(failure_of([&] {
+              run_script(app, "throw new Error('brok\\u1EBFn')");
+            }).find("brok\xE1\xBA\xBFn"),
+            std::string::npos);
+  // A failed call leaves the connection usable.
+  EXPECT_EQ(run_script(app, "'still here'"), "still here");
+}
+
+TEST_F(StandinHost, LargeScriptsAndRepliesGoThrough) {
+  auto host = start_host({document("a.ai")});
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  std::string payload;
+  for (int i = 0; i < 2'000'000; ++i) payload += "\xE1\xBB\x87 x\xF0\x9F\x98\x80";  // ~20 MB
+  EXPECT_EQ(run_script(app, "'" + payload + "'"), payload);
+}
+
+TEST_F(StandinHost, ActiveDocumentFailsWithTheHostsTextWhenNoneIsOpen) {
+  auto host = start_host();
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  EXPECT_NE(failure_of([&] { app->get("ActiveDocument"); }), "(no failure)");
+  EXPECT_EQ(run_script(app, "'ok'"), "ok");
+}
+
+TEST_F(StandinHost, AttachFindsNothingWithoutARunningHost) {
+  EXPECT_EQ(automation::attach(kProgId), nullptr);
+  ::setenv("XDG_RUNTIME_DIR", (runtime_.path() + "/missing").c_str(), 1);
+  EXPECT_EQ(automation::attach(kProgId), nullptr);
+}
+
+TEST_F(StandinHost, StopsCleanlyAndRemovesItsSocket) {
+  struct Stop {
+    const char* label;
+    void (*stop)(StandinProcess&);
+  };
+  const Stop stops[] = {
+      {"SIGTERM", [](StandinProcess& host) { host.send_signal(SIGTERM); }},
+      {"SIGINT", [](StandinProcess& host) { host.send_signal(SIGINT); }},
+      {"end of input", [](StandinProcess& host) { host.close_input(); }},
+      {"quit command",
+       [](StandinProcess& host) {
+         EXPECT_EQ(host.control("{\"command\": \"quit\"}").rfind("{\"ok\": true", 0), 0u);
+       }},
+  };
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(stop.label);
+    auto host = start_host({document("a.ai")});
+    stop.stop(*host);
+    EXPECT_EQ(host->wait_exit(), 0);
+    EXPECT_NE(::access(socket_path().c_str(), F_OK), 0);
+    EXPECT_EQ(automation::attach(kProgId), nullptr);
+  }
+}
+
+TEST_F(StandinHost, ControlCommandsAreAnsweredOnePerLine) {
+  auto host = start_host({document("a.ai")});
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  // A blank line gets no reply; a CR before the LF is a Windows line end.
+  const std::string reply = host->control(" \t\n{\"command\": \"snapshot\"}\r");
+  EXPECT_EQ(reply.rfind("{\"ok\": true", 0), 0u) << reply;
+  EXPECT_EQ(host->control("{\"command\": \"no such\"}").rfind("{\"ok\": false", 0), 0u);
+  EXPECT_EQ(run_script(app, "'still serving'"), "still serving");
+}
+
+TEST_F(StandinHost, SocketLeftByAKilledHostIsReplaced) {
+  auto killed = start_host({document("old.ai")});
+  killed->send_signal(SIGKILL);
+  EXPECT_EQ(killed->wait_exit(), 128 + SIGKILL);
+  ASSERT_EQ(::access(socket_path().c_str(), F_OK), 0);
+  EXPECT_EQ(automation::attach(kProgId), nullptr);
+
+  auto host = start_host({document("new.ai")});
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(text_of(object_of(app->get("ActiveDocument"))->get("Name")), "new.ai");
+}
+
+TEST_F(StandinHost, SecondHostIsRefusedWhileOneRuns) {
+  auto first = start_host({document("first.ai")});
+  StandinProcess second({document("second.ai")}, files_.path() + "/second.txt");
+  EXPECT_EQ(second.read_line(), "");
+  EXPECT_EQ(second.wait_exit(), 1);
+  EXPECT_NE(second.error_output().find("already running"), std::string::npos)
+      << second.error_output();
+
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(text_of(object_of(app->get("ActiveDocument"))->get("Name")), "first.ai");
+}
+
+TEST_F(StandinHost, ReferencesFailOnceTheHostQuitsAndNeverReachANewOne) {
+  auto host = start_host({document("a.ai")});
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  const ObjectPtr doc = object_of(app->get("ActiveDocument"));
+  host->send_signal(SIGTERM);
+  EXPECT_EQ(host->wait_exit(), 0);
+
+  EXPECT_EQ(failure_of([&] { doc->get("Name"); }), kGone);
+  EXPECT_EQ(failure_of([&] { app->get("ActiveDocument"); }), kGone);
+
+  auto restarted = start_host({document("b.ai")});
+  EXPECT_EQ(failure_of([&] { doc->get("Name"); }), kGone);
+  EXPECT_EQ(failure_of([&] { run_script(app, "'x'"); }), kGone);
+  const ObjectPtr fresh = automation::attach(kProgId);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(text_of(object_of(fresh->get("ActiveDocument"))->get("Name")), "b.ai");
+}
+
+TEST_F(StandinHost, HostileBytesGetAnErrorOrLoseTheirConnection) {
+  auto host = start_host({document("a.ai")});
+  const std::string malformed[] = {
+      "garbage\n",
+      "\xFF\xFE\x00\x01\n"s,
+      "{}\n",
+      "{\"get\":[0]}\n",
+      "{\"get\":[-1,\"Name\"]}\n",
+      "{\"get\":[18446744073709551616,\"Name\"]}\n",
+      "{\"get\":[0,\"Name\"],\"call\":[0,\"Name\",[]]}\n",
+      "{\"call\":[0,\"DoJavaScript\",[[1]]]}\n",
+      "{\"call\":[0,\"DoJavaScript\",[{\"object\":\"1\"}]]}\n",
+      "{\"get\":[99999,\"Name\"]}\n",
+      std::string(100000, '[') + "\n",
+  };
+  const posix::UniqueFd socket = connect_raw();
+  for (const std::string& line : malformed) {
+    SCOPED_TRACE(line.substr(0, 60));
+    EXPECT_EQ(exchange_raw(socket.get(), line).rfind("{\"error\": ", 0), 0u);
+  }
+  EXPECT_EQ(exchange_raw(socket.get(), "{\"get\":[0,\"ActiveDocument\"]}\n"),
+            "{\"value\": {\"object\": 1}}");
+
+  // Connections left mid-message or mid-call.
+  for (const std::string& unfinished : {std::string("{\"get\":[0,"), std::string(1 << 20, 'x'),
+                                        std::string("{\"call\":[0,\"DoJavaScript\",[\"'") +
+                                            std::string(1 << 20, 'y') + "'\"]]}\n"}) {
+    const posix::UniqueFd left = connect_raw();
+    ::send(left.get(), unfinished.data(), unfinished.size(), MSG_NOSIGNAL);
+  }
+
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(run_script(app, "'fine'"), "fine");
+}
+
+TEST_F(StandinHost, ConnectionOfAnotherUserIsDropped) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  auto host = start_host({document("a.ai")});
+  const std::string path = socket_path();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Another effective user who can still reach the socket: the file system
+    // checks use the file-system user, which stays root.
+    if (::setresuid(0, 65534, 0) != 0) ::_exit(2);
+    ::setfsuid(0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = standin::table::socket_address(path);
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+      ::_exit(3);
+    const std::string request = "{\"get\":[0,\"ActiveDocument\"]}\n";
+    ::send(socket, request.data(), request.size(), MSG_NOSIGNAL);
+    // Dropped unanswered: the end of the stream, or a reset as the host
+    // closes with the request unread.
+    char reply = 0;
+    ::_exit(::recv(socket, &reply, 1, 0) <= 0 ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(host->error_output().find("another user"), std::string::npos);
+
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(run_script(app, "'ok'"), "ok");
+}
+
+}  // namespace
