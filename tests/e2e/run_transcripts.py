@@ -15,7 +15,8 @@ A transcript is a text file of directives, one per line:
   < REPLY                   the exact next reply line (CR LF is checked and removed)
   ! COMMAND                 send one control command to the host
   = JSON                    the last control reply holds these members (objects
-                            compared member by member, recursively; the rest exactly)
+                            compared member by member, arrays element by element,
+                            recursively; the rest exactly)
 
 The sidecar is started at the first request when no `sidecar` line came
 before. The same transcripts run against the Windows builds under Wine:
@@ -108,6 +109,9 @@ def contains(actual, expected):
     if isinstance(expected, dict):
         return isinstance(actual, dict) and all(
             key in actual and contains(actual[key], value) for key, value in expected.items())
+    if isinstance(expected, list):
+        return isinstance(actual, list) and len(actual) == len(expected) and all(
+            contains(a, e) for a, e in zip(actual, expected))
     return actual == expected
 
 
@@ -128,7 +132,7 @@ class Session:
         paths = [os.path.join(self.base, document) for document in documents]
         self.host = Process(shlex.split(self.args.standin) + paths, self.env, b"\n")
         ready = json.loads(self.host.next_line("ready line").rstrip(b"\r"))
-        if ready != {"event": "ready"}:
+        if ready.get("event") != "ready":
             raise Failure(f"unexpected first line from the host: {ready}")
 
     def stop_host(self, kill):

@@ -1,0 +1,19 @@
+# Sourced: require_packages PACKAGE... installs, from Debian's archive, those
+# of the named packages that are not installed yet.
+require_packages() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed ||
+      missing+=("$package")
+  done
+  ((${#missing[@]})) || return 0
+  echo "== installing ${missing[*]}"
+  local sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+}
+
+# What building and testing on Linux needs.
+LINUX_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev duktape-dev python3 clang-format)
