@@ -13,6 +13,9 @@ A transcript is a text file of directives, one per line:
   kill-host                 kill the host at once
   > REQUEST                 send one request line (the runner adds LF)
   < REPLY                   the exact next reply line (CR LF is checked and removed)
+  <@PLATFORM REPLY          the same, for a reply whose text the platform gives (a
+                            failure's wording); PLATFORM is linux or windows, and
+                            lines for the other platform are skipped
   ! COMMAND                 send one control command to the host
   = JSON                    the last control reply holds these members (objects
                             compared member by member, arrays element by element,
@@ -225,6 +228,9 @@ def run(path, args):
                     session.request(rest)
                 elif word == "<":
                     session.expect_reply(rest)
+                elif word.startswith("<@"):
+                    if word[2:] == args.platform:
+                        session.expect_reply(rest)
                 elif word == "!":
                     session.control(rest)
                 elif word == "=":
@@ -243,6 +249,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--sidecar", required=True, help="command that starts the sidecar")
     parser.add_argument("--standin", required=True, help="command that starts the stand-in host")
+    parser.add_argument("--platform", choices=("linux", "windows"), default="linux",
+                        help="whose wording to expect in <@PLATFORM lines")
     parser.add_argument("transcripts", nargs="+")
     args = parser.parse_args()
     failed = 0
