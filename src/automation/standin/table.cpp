@@ -24,10 +24,12 @@ std::string chosen_directory() {
 void check_private(const std::string& directory, Directory how) {
   struct stat info {};
   if (::lstat(directory.c_str(), &info) != 0) {
-    if (errno != ENOENT || how != Directory::create) refuse(directory, std::strerror(errno));
+    if (errno != ENOENT || how != Directory::create)
+      refuse(directory, std::string("cannot be used: ") + std::strerror(errno));
     if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
       refuse(directory, std::string("cannot be created: ") + std::strerror(errno));
-    if (::lstat(directory.c_str(), &info) != 0) refuse(directory, std::strerror(errno));
+    if (::lstat(directory.c_str(), &info) != 0)
+      refuse(directory, std::string("cannot be used: ") + std::strerror(errno));
   }
   if (!S_ISDIR(info.st_mode)) refuse(directory, "is not a directory");
   if (info.st_uid != ::geteuid()) refuse(directory, "belongs to another user");
