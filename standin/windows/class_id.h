@@ -11,6 +11,4 @@ namespace standin::windows_door {
 inline constexpr GUID kApplicationClassId = {
     0x17896406, 0xbbdb, 0x4140, {0x9c, 0x84, 0x7f, 0x22, 0x6c, 0xa3, 0xe8, 0xf3}};
 
-inline constexpr const wchar_t* kProgId = L"Illustrator.Application";
-
 }  // namespace standin::windows_door
