@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -83,7 +84,7 @@ struct Key {
   std::optional<std::size_t> index;  // when the name is an array index
 };
 
-std::optional<std::size_t> array_index(const std::string& name) {
+std::optional<std::size_t> array_index(std::string_view name) {
   if (name.empty() || name.size() > 10 || (name.size() > 1 && name[0] == '0')) return std::nullopt;
   std::uint64_t value = 0;
   for (const char c : name) {
@@ -94,18 +95,15 @@ std::optional<std::size_t> array_index(const std::string& name) {
   return static_cast<std::size_t>(value);
 }
 
-// Keys reach the traps as strings, or as numbers for indexes.
+// Turns the key into text in place, as property access does (Duktape hands
+// numbers and objects to the traps as they are). An object's toString may
+// run script code and throw, so this comes before any C++ object is made.
 Key read_key(duk_context* ctx, duk_idx_t at) {
-  Key key;
-  if (duk_is_string(ctx, at) || duk_is_number(ctx, at)) {
-    duk_dup(ctx, at);
-    duk_size_t size = 0;
-    const char* bytes = duk_to_lstring(ctx, -1, &size);
-    key.name.assign(bytes, size);
-    duk_pop(ctx);
-    key.index = array_index(key.name);
-  }
-  return key;
+  if (duk_is_symbol(ctx, at)) return Key{};
+  duk_size_t size = 0;
+  const char* bytes = duk_to_lstring(ctx, at, &size);
+  const std::string_view name(bytes, size);
+  return Key{std::string(name), array_index(name)};
 }
 
 // Reads the key at index 1 from the target at index 0, leaving the value.

@@ -1,0 +1,110 @@
+// Scripts run in an ECMAScript 3 engine: what later editions added fails here
+// as it fails in the real host, and ES3 itself works.
+#include "standin_fixture.h"
+
+namespace standin_test {
+namespace {
+
+using Es3ProfileTest = StandinHostTest;
+
+TEST_F(Es3ProfileTest, LaterAdditionsAreAbsent) {
+  for (const char* expression : {"JSON",
+                                 "Object.keys",
+                                 "Object.create",
+                                 "Object.defineProperty",
+                                 "Object.defineProperties",
+                                 "Object.getPrototypeOf",
+                                 "Object.getOwnPropertyNames",
+                                 "Object.getOwnPropertyDescriptor",
+                                 "Object.freeze",
+                                 "Object.seal",
+                                 "Object.preventExtensions",
+                                 "Object.isFrozen",
+                                 "Object.isSealed",
+                                 "Object.isExtensible",
+                                 "Object.setPrototypeOf",
+                                 "Object.assign",
+                                 "Array.isArray",
+                                 "[].indexOf",
+                                 "[].lastIndexOf",
+                                 "[].forEach",
+                                 "[].map",
+                                 "[].filter",
+                                 "[].some",
+                                 "[].every",
+                                 "[].reduce",
+                                 "[].reduceRight",
+                                 "''.trim",
+                                 "''.repeat",
+                                 "''.startsWith",
+                                 "''.codePointAt",
+                                 "String.fromCodePoint",
+                                 "Function.prototype.bind",
+                                 "Date.now",
+                                 "new Date(0).toISOString",
+                                 "new Date(0).toJSON",
+                                 "Proxy",
+                                 "Reflect",
+                                 "Symbol",
+                                 "ArrayBuffer",
+                                 "Uint8Array",
+                                 "DataView",
+                                 "Duktape",
+                                 "CBOR",
+                                 "TextEncoder",
+                                 "performance",
+                                 "globalThis",
+                                 "({}).__proto__",
+                                 "({}).__defineGetter__",
+                                 "Number.isFinite",
+                                 "Math.trunc",
+                                 "Math.sign",
+                                 "/x/.flags"}) {
+    EXPECT_EQ(run(std::string("typeof ") + expression), "undefined") << expression;
+  }
+}
+
+TEST_F(Es3ProfileTest, UsingWhatIsAbsentFailsTheScript) {
+  EXPECT_EQ(run_error("var a = 1;\nJSON.stringify({a: a})"),
+            "ReferenceError: identifier 'JSON' undefined (line 2)");
+  EXPECT_EQ(run_error("[1, 2].indexOf(2)"),
+            "TypeError: undefined not callable (property 'indexOf' of [object Array]) (line 1)");
+}
+
+TEST_F(Es3ProfileTest, Es3Works) {
+  const struct {
+    const char* script;
+    const char* result;
+  } cases[] = {
+      {"[3, 1, 2].sort().join(',')", "1,2,3"},
+      {"[1, 2, 3].slice(1).concat([4]).reverse().join('')", "432"},
+      {"'a,b,,c'.split(',').length", "4"},
+      {"'abcdef'.substr(1, 2) + 'abcdef'.substring(4) + 'abc'.charAt(2)", "bcefc"},
+      {"'x-y-z'.replace(/-/g, function (c) { return '+'; })", "x+y+z"},
+      {"/b+/.exec('abbc')[0] + /q/.test('abc') + 'ABC'.toLowerCase()", "bbfalseabc"},
+      {"String.fromCharCode(72, 105) + 'Hi'.charCodeAt(1)", "Hi105"},
+      {"(1.25).toFixed(1) + ' ' + (255).toString(16) + ' ' + (1e21)", "1.3 ff 1e+21"},
+      {"Math.max(1, 7, 3) + Math.floor(-1.5) + Math.abs(-2)", "7"},
+      {"new Date(86400000).getUTCDate()", "2"},
+      {"encodeURIComponent('a b&') + escape('é')", "a%20b%26%E9"},
+      {"var o = {b: 1, a: 2, c: 3}; var k = ''; for (var n in o) k += n; k", "bac"},
+      {"try { null.x; } catch (e) { e instanceof TypeError }", "true"},
+      {"function f() { return arguments.length; } f(1, 2, 3)", "3"},
+      {"({a: 1}).hasOwnProperty('a') + ',' + Function.prototype.call.length", "true,1"},
+      {"var s = 0; for (var i = 0; i < 4; i++) { if (i == 2) continue; s += i; } s", "4"},
+      {"switch (typeof 1) { case 'number': 'n'; break; default: 'd'; }", "n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.script), c.result) << c.script;
+}
+
+// ES3 reads a char code as 16 bits; a code beyond U+FFFF does not become one
+// astral character.
+TEST_F(Es3ProfileTest, FromCharCodeKeepsSixteenBits) {
+  EXPECT_EQ(run("var s = String.fromCharCode(0x1F600, -1); s.length + ':' + s.charCodeAt(0) + "
+                "':' + s.charCodeAt(1)"),
+            "2:62976:65535");
+  EXPECT_EQ(run("String.fromCharCode.length"), "1");
+}
+
+}  // namespace
+}  // namespace standin_test

@@ -1,0 +1,203 @@
+// The object model scripts see: text ranges, identity of frames and layers,
+// selection and stories, layers and views that cannot be read, and the
+// failures a script meets where the real host would fail it.
+#include "json/writer.h"
+#include "standin_fixture.h"
+
+namespace standin_test {
+namespace {
+
+// textFrames: alpha, plain, continued. The story "offstage" -> "continued"
+// starts in a frame the document does not list.
+constexpr char kModel[] = R"({
+  "name": "Model.ai", "fullName": "/docs/Model.ai", "path": "/docs",
+  "layers": [
+    {"id": "outer", "name": "Outer",
+     "layers": [{"id": "inner", "name": "Inner", "visible": false, "locked": true}]},
+    {"id": "secret", "name": "Secret", "unreadableName": true}
+  ],
+  "frames": [
+    {"id": "alpha", "name": "Alpha", "layer": "inner", "contents": "Hello World",
+     "visibleBounds": [0, 100, 200, 50]},
+    {"id": "plain", "layer": "outer", "contents": "one\rtwo\u0003three"},
+    {"id": "offstage", "layer": "secret", "contents": "Start ", "listed": false},
+    {"id": "continued", "layer": "secret", "contents": "and end"}
+  ],
+  "stories": [["offstage", "continued"]],
+  "selection": {"frame": "continued", "start": 4, "end": 7}
+})";
+
+class ObjectModelTest : public StandinHostTest {
+ protected:
+  void SetUp() override { open(kModel); }
+};
+
+TEST_F(ObjectModelTest, RangeBoundsOutsideTheTextFailAsHostErrors) {
+  const std::string range = "var r = app.activeDocument.textFrames[0].textRange;\n";
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"r.start = -1", "Error: start -1 lies outside the text (0 to 11) (line 2)"},
+      {"r.start = 12", "Error: start 12 lies outside the text (0 to 11) (line 2)"},
+      {"r.end = 12", "Error: end 12 lies outside the text (0 to 11) (line 2)"},
+      {"r.start = 3; r.end = 2", "Error: end 2 lies before start 3 (line 2)"},
+      {"r.end = 2; r.start = 3", "Error: start 3 lies after end 2 (line 2)"},
+      {"r.start = 1.5", "Error: start takes a whole number (line 2)"},
+      {"r.start = '2'", "Error: start takes a whole number (line 2)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run_error(range + c.script), c.error) << c.script;
+  EXPECT_EQ(run(range + "r.start = 11; r.end = 11; '[' + r.contents + ']'"), "[]");
+}
+
+TEST_F(ObjectModelTest, AssigningContentsReplacesExactlyTheRange) {
+  EXPECT_EQ(run("var f = app.activeDocument.textFrames[1]; var r = f.textRange;\n"
+                "r.start = 4; r.end = 7; r.contents = 'TWO\\r2';\n"
+                "r.contents + '|' + r.start + '|' + r.end + '|' + f.contents"),
+            "TWO\r2|4|9|one\rTWO\r2\x03three");
+  EXPECT_EQ(*active_state().find("frames")->as_array()[1].find("contents"),
+            json::Value("one\rTWO\r2\x03three"));
+}
+
+TEST_F(ObjectModelTest, EachTextRangeReadIsFreshOverTheWholeText) {
+  EXPECT_EQ(run("var f = app.activeDocument.textFrames[0];\n"
+                "var a = f.textRange; a.start = 6; var b = f.textRange;\n"
+                "[a === b, b.start, b.end, b.contents, a.contents, a.typename].join()"),
+            "false,0,11,Hello World,World,TextRange");
+}
+
+TEST_F(ObjectModelTest, FramesLayersAndDocumentsKeepTheirIdentity) {
+  EXPECT_EQ(run("var d = app.activeDocument; var f = d.textFrames[0];\n"
+                "[f === d.textFrames[0], f !== d.textFrames[1],\n"
+                " f.layer === d.textFrames[0].layer, f.layer.parent === d.textFrames[1].layer,\n"
+                " f.layer.parent.parent === d, d === app.activeDocument,\n"
+                " d.selection.story.textFrames[1] === d.textFrames[2]].join()"),
+            "true,true,true,true,true,true,true");
+}
+
+TEST_F(ObjectModelTest, LayerParentsLeadToTheDocument) {
+  EXPECT_EQ(run("var l = app.activeDocument.textFrames[0].layer; var names = [];\n"
+                "for (; l.typename === 'Layer'; l = l.parent) names.push(l.name);\n"
+                "names.join('>') + '|' + l.typename"),
+            "Inner>Outer|Document");
+}
+
+TEST_F(ObjectModelTest, ReadingAnUnreadableLayerNameThrows) {
+  EXPECT_EQ(run_error("var l = app.activeDocument.textFrames[2].layer;\nl.name"),
+            "Error: The layer's name cannot be read (line 2)");
+  EXPECT_EQ(run("var l = app.activeDocument.textFrames[2].layer; var n;\n"
+                "try { n = l.name; } catch (e) { n = 'caught'; } n + ',' + l.visible"),
+            "caught,true");
+}
+
+TEST_F(ObjectModelTest, SelectionInAStoryWhoseFirstFrameIsNotListed) {
+  EXPECT_EQ(run("var d = app.activeDocument; var s = d.selection;\n"
+                "var first = s.story.textFrames[0]; var found = -1;\n"
+                "for (var i = 0; i < d.textFrames.length; i++) if (d.textFrames[i] === first) "
+                "found = i;\n"
+                "[s.typename, s.contents, s.characterOffset, s.story.textFrames.length,\n"
+                " first.contents, found].join('|')"),
+            "TextRange|end|11|2|Start |-1");
+}
+
+TEST_F(ObjectModelTest, SelectMakesTheRangeTheSelection) {
+  EXPECT_EQ(run("var r = app.activeDocument.textFrames[2].textRange;\n"
+                "r.start = 1; r.end = 3; r.select(false);\n"
+                "var s = app.activeDocument.selection; s.contents + '|' + s.characterOffset"),
+            "nd|8");
+  EXPECT_EQ(json::write(*active_state().find("selection")),
+            R"({"frame": 3, "start": 1, "end": 3, "text": "nd"})");
+  EXPECT_EQ(run("var r = app.activeDocument.textFrames[0].textRange;\n"
+                "r.start = 5; r.end = 5; r.select(false); var s = app.activeDocument.selection;\n"
+                "s.typename + '[' + s.contents + ']' + s.characterOffset"),
+            "TextRange[]6");
+}
+
+TEST_F(ObjectModelTest, SelectionThatIsNotTextOrNothing) {
+  open(R"({"name": "shapes", "selection": {"typename": "PathItem"}})");
+  EXPECT_EQ(run("app.activeDocument.selection.typename"), "PathItem");
+  open(R"({"name": "empty"})");
+  EXPECT_EQ(run("var s = app.activeDocument.selection; s.length + ',' + s.typename"),
+            "0,undefined");
+}
+
+TEST_F(ObjectModelTest, AssigningNullClearsTheSelection) {
+  EXPECT_EQ(run("var d = app.activeDocument; d.selection = null; d.selection.length"), "0");
+  EXPECT_TRUE(active_state().find("selection")->is_null());
+  EXPECT_EQ(run_error("var d = app.activeDocument;\nd.selection = d.textFrames[0]"),
+            "Error: selection can only be cleared here: assign null (line 2)");
+}
+
+TEST_F(ObjectModelTest, ViewCentreIsWritable) {
+  EXPECT_EQ(run("var v = app.activeDocument.views[0]; v.centerPoint = [10.5, 20];\n"
+                "v.centerPoint.join() + ',' + v.typename + ',' + app.activeDocument.views.length"),
+            "10.5,20,View,1");
+  EXPECT_EQ(json::write(*active_state().find("view")), R"({"centerPoint": [10.5, 20.0]})");
+}
+
+TEST_F(ObjectModelTest, UnreadableViewThrows) {
+  open(R"({"name": "no view", "view": {"unreadable": true}})");
+  EXPECT_EQ(run_error("app.activeDocument.views[0]"), "Error: The view cannot be read (line 1)");
+  EXPECT_EQ(run("app.activeDocument.views.length"), "1");
+}
+
+TEST_F(ObjectModelTest, WhatTheHostRefusesFailsTheScript) {
+  const std::string prefix = "var d = app.activeDocument; var f = d.textFrames[0];\n";
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"f.name = 'x'", "Error: TextFrame.name is read-only (line 2)"},
+      {"f.foo = 1", "Error: TextFrame has no property \"foo\" (line 2)"},
+      {"d.textFrames[0] = f", "Error: TextFrames[0] is read-only (line 2)"},
+      {"f.hidden = 1", "Error: hidden takes true or false (line 2)"},
+      {"f.contents = 5", "Error: contents takes a text (line 2)"},
+      {"d.views[0].centerPoint = [1]", "Error: centerPoint takes an array of two numbers (line 2)"},
+      {"d.textFrames[3]", "Error: No such element: textFrames[3] (length 3) (line 2)"},
+      {"f.textRange.select.call(f)",
+       "Error: this method belongs to another kind of object (line 2)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run_error(prefix + c.script), c.error) << c.script;
+}
+
+TEST_F(ObjectModelTest, FrameMembers) {
+  EXPECT_EQ(run("var d = app.activeDocument; var f = d.textFrames[0];\n"
+                "[f.typename, f.name, d.textFrames[1].name === '', f.hidden, f.locked,\n"
+                " f.visibleBounds.join(' '), typeof f.foo, 'name' in f, d.textFrames.length,\n"
+                " d.textFrames.typename].join()"),
+            "TextFrame,Alpha,true,false,false,0 100 200 50,undefined,true,3,TextFrames");
+  run("var f = app.activeDocument.textFrames[0]; f.hidden = true; f.locked = true;\n"
+      "f.layer.visible = true; f.layer.locked = false; 0");
+  const json::Value state = active_state();
+  EXPECT_EQ(json::write(state.find("frames")->as_array()[0]),
+            R"({"id": "alpha", "name": "Alpha", "contents": "Hello World", "hidden": true, )"
+            R"("locked": true})");
+  EXPECT_EQ(json::write(state.find("layers")->as_array()[0].find("layers")->as_array()[0]),
+            R"({"id": "inner", "name": "Inner", "visible": true, "locked": false, "layers": []})");
+}
+
+TEST_F(ObjectModelTest, DocumentPathIsTextNullOrAbsent) {
+  const std::string script = "var p = app.activeDocument.path; typeof p + ',' + (p === null)";
+  EXPECT_EQ(run(script), "string,false");
+  open(R"({"name": "null path", "path": null})");
+  EXPECT_EQ(run(script), "object,true");
+  open(R"({"name": "no path"})");
+  EXPECT_EQ(run(script), "undefined,false");
+}
+
+TEST_F(ObjectModelTest, ActivateAndRedrawAreCounted) {
+  run("app.activeDocument.activate(); app.activeDocument.activate(); app.redraw(); 0");
+  const json::Value reply = control(R"({"command": "snapshot"})");
+  EXPECT_EQ(reply.find("snapshot")->find("redraws")->as_integer().digits, "1");
+  EXPECT_EQ(active_state().find("activations")->as_integer().digits, "2");
+}
+
+using NoDocumentTest = StandinHostTest;
+
+TEST_F(NoDocumentTest, ActiveDocumentFails) {
+  EXPECT_EQ(run_error("app.redraw();\napp.activeDocument"),
+            "Error: There is no document open (line 2)");
+}
+
+}  // namespace
+}  // namespace standin_test

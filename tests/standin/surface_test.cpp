@@ -1,0 +1,105 @@
+// The automation surface the front doors translate onto: the application's
+// ActiveDocument and DoJavaScript, the document's Name and FullName.
+#include <functional>
+
+#include "standin_fixture.h"
+
+namespace standin_test {
+namespace {
+
+using standin::HostError;
+using standin::kApplication;
+using standin::ObjectRef;
+
+using SurfaceTest = StandinHostTest;
+
+TEST_F(SurfaceTest, ActiveDocumentFailsWithNoneOpen) {
+  EXPECT_THROW(host->get(kApplication, "ActiveDocument"), HostError);
+}
+
+TEST_F(SurfaceTest, DocumentNamesAndCaseInsensitiveMembers) {
+  host = standin::Host::create({sample("english.json"), sample("vietnamese.json")});
+  const auto document = std::get<ObjectRef>(host->get(kApplication, "ActiveDocument"));
+  EXPECT_EQ(host->get(kApplication, "activedocument"), standin::Value(document));
+  EXPECT_EQ(host->get(document.id, "Name"), standin::Value("Áp phích lễ hội.ai"));
+  EXPECT_EQ(host->get(document.id, "FULLNAME"),
+            standin::Value("C:\\Users\\Thiết kế\\Tài liệu\\Áp phích lễ hội.ai"));
+  EXPECT_EQ(run("app.activeDocument.name"), "Áp phích lễ hội.ai");
+}
+
+TEST_F(SurfaceTest, UnknownMembersClosedDocumentsAndStrangeIdsFail) {
+  const standin::ObjectId document = open(R"({"name": "a"})");
+  const struct {
+    const char* what;
+    std::function<void()> call;
+    const char* error;
+  } cases[] = {
+      {"application property", [&] { host->get(kApplication, "Documents"); },
+       "the application has no member \"Documents\""},
+      {"application method", [&] { host->call(kApplication, "Quit", {}); },
+       "the application has no member \"Quit\""},
+      {"document property", [&] { host->get(document, "Path"); },
+       "the document has no member \"Path\""},
+      {"no script", [&] { host->call(kApplication, "DoJavaScript", {}); },
+       "DoJavaScript takes one argument, the script's text"},
+      {"script not text", [&] { host->call(kApplication, "DoJavaScript", {1.0}); },
+       "DoJavaScript takes one argument, the script's text"},
+      {"never handed out", [&] { host->get(99, "Name"); }, "no object has the id 99"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.what << " succeeded";
+    } catch (const HostError& e) {
+      EXPECT_STREQ(e.what(), c.error) << c.what;
+    }
+  }
+  control(R"({"command": "close"})");
+  EXPECT_THROW(host->get(document, "Name"), HostError);
+  EXPECT_THROW(host->get(kApplication, "ActiveDocument"), HostError);
+}
+
+TEST_F(SurfaceTest, DoJavaScriptReturnsTheCompletionValueAsText) {
+  const struct {
+    const char* script;
+    const char* result;
+  } cases[] = {
+      {"1 + 1", "2"},
+      {"'text'", "text"},
+      {"var a = 1; a + 0.5; var b = 2;", "1.5"},
+      {"var a = 1;", ""},
+      {"function f() { return 1; }", ""},
+      {"undefined", ""},
+      {"null", "null"},
+      {"true", "true"},
+      {"[1, [2, 3]]", "1,2,3"},
+      {"({})", "[object Object]"},
+      {"({toString: function () { return 'mine'; }})", "mine"},
+      {"if (true) { 'then'; } else { 'else'; }", "then"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.script), c.result) << c.script;
+}
+
+TEST_F(SurfaceTest, ScriptErrorsCarryTheirTextAndLine) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"var a = 1;\nfoo();", "ReferenceError: identifier 'foo' undefined (line 2)"},
+      {"\n\nthrow new Error('stopped');", "Error: stopped (line 3)"},
+      {"throw new RangeError('far');", "RangeError: far (line 1)"},
+      {"throw 'plain text';", "plain text"},
+      {"var a = {\n", "SyntaxError: invalid object literal (line 2, end of input)"},
+      {"({toString: function () {\n throw new Error('no text'); }})", "Error: no text (line 2)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run_error(c.script), c.error) << c.script;
+}
+
+// Globals a script leaves behind are not relied upon: each run starts afresh.
+TEST_F(SurfaceTest, EachScriptStartsWithFreshGlobals) {
+  run("var leftOver = 1; String.prototype.extra = 2;");
+  EXPECT_EQ(run("typeof leftOver + ',' + typeof ''.extra"), "undefined,undefined");
+}
+
+}  // namespace
+}  // namespace standin_test
