@@ -110,7 +110,7 @@ class DocumentBuilder {
     read_path(value.find("path"));
     if (const json::Value* layers = value.find("layers")) {
       for (const json::Value& layer : array(*layers, "document", "layers")) {
-        document_.top_layers.push_back(read_layer(layer, std::nullopt));
+        document_.top_layers.push_back(read_layer(layer, std::nullopt, 1));
       }
     }
     if (document_.top_layers.empty()) {
@@ -145,8 +145,14 @@ class DocumentBuilder {
     }
   }
 
-  std::size_t read_layer(const json::Value& value, std::optional<std::size_t> parent) {
+  std::size_t read_layer(const json::Value& value, std::optional<std::size_t> parent,
+                         std::size_t depth) {
     const std::string where = describe("layer", document_.layers.size());
+    // Layers are read and written back recursively; a bound keeps a hostile
+    // file from exhausting the stack.
+    if (depth > kMaxLayerDepth) {
+      fail(where, "layers nest deeper than " + std::to_string(kMaxLayerDepth));
+    }
     check_members(value, where, {"id", "name", "visible", "locked", "unreadableName", "layers"});
     Layer layer;
     layer.name = text_or(value, where, "name", u"");
@@ -163,7 +169,7 @@ class DocumentBuilder {
     document_.layers.push_back(std::move(layer));
     if (const json::Value* sublayers = value.find("layers")) {
       for (const json::Value& sublayer : array(*sublayers, where, "layers")) {
-        const std::size_t child = read_layer(sublayer, index);
+        const std::size_t child = read_layer(sublayer, index, depth + 1);
         document_.layers[index].sublayers.push_back(child);
       }
     }
@@ -268,6 +274,7 @@ class DocumentBuilder {
   }
 
   static constexpr std::size_t kNoStory = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kMaxLayerDepth = 100;
   Document document_;
   std::unordered_map<std::string, std::size_t> layer_ids_;
   std::unordered_multimap<std::string, std::size_t> layer_names_;

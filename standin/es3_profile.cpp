@@ -1,5 +1,6 @@
 #include "es3_profile.h"
 
+#include <string>
 #include <string_view>
 
 #include "surface.h"

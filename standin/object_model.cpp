@@ -4,8 +4,6 @@
 #include <cmath>
 #include <span>
 
-#include "text_units.h"
-
 namespace standin {
 namespace {
 

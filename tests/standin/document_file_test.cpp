@@ -28,6 +28,12 @@ TEST_F(DocumentFileTest, ThreadedStoriesCountOffsetsThroughTheirFrames) {
   open(R"({"name": "t", "frames": [{"id": "a", "contents": "ab"}, {"id": "b", "contents": "cd"}],
            "stories": [["a", "b"]], "selection": {"frame": "a", "start": 1, "end": 3}})");
   EXPECT_EQ(run("var s = app.activeDocument.selection; s.contents + s.characterOffset"), "bc2");
+  // A replacement across frames leaves the new text where the range begins.
+  run("app.activeDocument.selection.contents = 'XYZ'; 0");
+  const json::Value state = active_state();
+  const json::Array& frames = state.find("frames")->as_array();
+  EXPECT_EQ(frames[0].find("contents")->as_string(), "aXYZ");
+  EXPECT_EQ(frames[1].find("contents")->as_string(), "d");
 }
 
 TEST_F(DocumentFileTest, WhatIsNotADocumentIsRefused) {
@@ -72,6 +78,14 @@ TEST_F(DocumentFileTest, WhatIsNotADocumentIsRefused) {
       EXPECT_STREQ(e.what(), c.error) << c.document;
     }
   }
+}
+
+TEST_F(DocumentFileTest, LayersNestNoDeeperThanAHundred) {
+  std::string layers = R"({"name": "deep"})";
+  for (int level = 0; level < 101; ++level) layers = R"({"layers": [)" + layers + "]}";
+  const json::Value reply =
+      control(R"({"command": "open", "document": {"name": "d", "layers": [)" + layers + "]}}");
+  EXPECT_EQ(reply.find("error")->as_string(), "layer 101: layers nest deeper than 100");
 }
 
 TEST_F(DocumentFileTest, FileThatIsNotJsonNamesItself) {

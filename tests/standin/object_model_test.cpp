@@ -71,8 +71,9 @@ TEST_F(ObjectModelTest, FramesLayersAndDocumentsKeepTheirIdentity) {
                 "[f === d.textFrames[0], f !== d.textFrames[1],\n"
                 " f.layer === d.textFrames[0].layer, f.layer.parent === d.textFrames[1].layer,\n"
                 " f.layer.parent.parent === d, d === app.activeDocument,\n"
-                " d.selection.story.textFrames[1] === d.textFrames[2]].join()"),
-            "true,true,true,true,true,true,true");
+                " d.selection.story.textFrames[1] === d.textFrames[2],\n"
+                " d.textFrames[{toString: function () { return '0'; }}] === f].join()"),
+            "true,true,true,true,true,true,true,true");
 }
 
 TEST_F(ObjectModelTest, LayerParentsLeadToTheDocument) {
@@ -156,6 +157,8 @@ TEST_F(ObjectModelTest, WhatTheHostRefusesFailsTheScript) {
       {"d.textFrames[3]", "Error: No such element: textFrames[3] (length 3) (line 2)"},
       {"f.textRange.select.call(f)",
        "Error: this method belongs to another kind of object (line 2)"},
+      {"d.textFrames[{toString: function () { throw new Error('no key'); }}]",
+       "Error: no key (line 2)"},
   };
   for (const auto& c : cases) EXPECT_EQ(run_error(prefix + c.script), c.error) << c.script;
 }
