@@ -1,27 +1,17 @@
 #!/usr/bin/env bash
 # Builds illustrator-sidecar.exe and illustrator-standin.exe with mingw-w64
 # (preset "windows", into build/windows), then runs under Wine, in a fresh
-# prefix that is removed afterwards: the Windows-only cases and every
-# end-to-end transcript, against the Windows builds. Installs what it lacks
-# from Debian's packages. Exit status 0 only when everything passed.
+# prefix that is removed afterwards: the Windows-only cases, the stream tests
+# and every end-to-end transcript, against the Windows builds. Installs what
+# it lacks from Debian's packages. Exit status 0 only when everything passed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$root/build/windows
 cd "$root"
 
-missing=()
-command -v wine >/dev/null || missing+=(wine wine64)
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
-command -v cmake >/dev/null || missing+=(cmake)
-command -v ninja >/dev/null || missing+=(ninja-build)
-command -v python3 >/dev/null || missing+=(python3)
-if ((${#missing[@]})); then
-  echo "== installing ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
-    >/dev/null
-fi
+source tools/require_packages.sh
+require_packages cmake ninja-build duktape-dev python3 g++-mingw-w64-x86-64-posix wine wine64
 
 echo "== cross-building for Windows"
 started=$SECONDS
@@ -45,6 +35,11 @@ status=0
 echo "== Windows-only cases under Wine"
 started=$SECONDS
 python3 tools/wine/windows_cases.py --sidecar "$sidecar" --standin "$standin" || status=1
+echo "   ($((SECONDS - started)) s)"
+
+echo "== stream behaviour under Wine (binary mode, lone CR, closed output)"
+started=$SECONDS
+SIDECAR="$sidecar" python3 tests/e2e/test_streams.py || status=1
 echo "   ($((SECONDS - started)) s)"
 
 echo "== end-to-end transcripts under Wine"

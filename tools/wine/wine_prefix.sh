@@ -17,14 +17,14 @@ wine_prefix_create() {
   # Without this wait the first session fails to start the RPC service, and
   # every GetActiveObject fails after seconds.
   wineserver -w
+  # One server (and RPC service) for the whole run, instead of one per gap
+  # between processes.
+  wineserver -p
   # HKLM: Wine 8 does not read the per-user classes for CLSIDFromProgID.
   wine reg add 'HKLM\Software\Classes\Illustrator.Application\CLSID' /ve /d "$class_id" /f \
     >/dev/null
   wine reg add "HKLM\\Software\\Classes\\CLSID\\$class_id\\ProgID" /ve \
     /d Illustrator.Application /f >/dev/null
-  # One server (and RPC service) for the whole run, instead of one per gap
-  # between processes.
-  wineserver -p
 }
 
 # The folder of the prefix's server: /tmp/wine-*/server-<device>-<inode>.
