@@ -107,8 +107,8 @@ class Run:
             json.dump(document, file)
         return path
 
-    def start_host(self, *documents):
-        paths = [self.write_document(f"document{i}.json", d) for i, d in enumerate(documents)]
+    def start_host(self, *documents, file_name="document{}.json"):
+        paths = [self.write_document(file_name.format(i), d) for i, d in enumerate(documents)]
         self.host = Process(shlex.split(self.args.standin) + paths, b"\n")
         ready = json.loads(self.host.next_line("ready line"))
         if ready.get("event") != "ready":
@@ -260,8 +260,9 @@ UNICODE = {
 def case_unicode_round_trip(run):
     """Names and frames beyond ASCII (astral characters, controls, and lone
     surrogates in the document's names) come back exactly, and a replacement
-    beyond ASCII lands exactly."""
-    run.start_host(UNICODE)
+    beyond ASCII lands exactly. The document file's own name is not ASCII
+    either: the stand-in takes its arguments as UTF-16."""
+    run.start_host(UNICODE, file_name="Tài liệu 𝄞 {}.json")
     run.start_sidecar()
     revision = UNICODE["name"] + "|" + UNICODE["fullName"]
     run.expect(identity(1), ok=True, result={"id": UNICODE["name"], "path": UNICODE["fullName"]})

@@ -6,6 +6,8 @@ export WINEDEBUG=-all
 # No .NET or Gecko installer prompts, no desktop menu entries.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
+# Wine reads Unix file names and arguments in the locale's character set.
+export LC_ALL=C.UTF-8
 
 # wine_prefix_create CLSID: creates $WINEPREFIX and maps the ProgID
 # Illustrator.Application to CLSID.
