@@ -5,21 +5,23 @@ function doCaptureSelectedText() {
   var selection = doc.selection;
   if (!selection || selection.typename !== "TextRange") return null;
   var first = selection.story.textFrames[0];
-  var frames = doc.textFrames;
-  var count = frames.length;
-  var position = -1;
-  for (var i = 0; i < count; i++) {
-    if (frames[i] === first) {
-      position = i;
-      break;
-    }
-  }
   var name = first.name;
   var path = doc.path;
   return {
     text: normalise(selection.contents),
     persistent: path !== undefined && path !== "",
-    objectId: name !== "" || position >= 0 ? objectIdOf(name, position) : "",
+    objectId: name !== "" ? name : positionId(doc.textFrames, first),
     start: selection.characterOffset - 1
   };
+}
+
+// An unnamed frame's id: its position among the document's frames, found by
+// identity, or the empty text when it is not among them. Named frames never
+// need the walk.
+function positionId(frames, frame) {
+  var count = frames.length;
+  for (var i = 0; i < count; i++) {
+    if (frames[i] === frame) return objectIdOf("", i);
+  }
+  return "";
 }

@@ -5,7 +5,7 @@
 function doReplace(items) {
   var doc = app.activeDocument;
   var groups = groupEdits(items);
-  var frames = indexFrames(doc.textFrames, groups);
+  var frames = indexFrames(doc, groups);
   var replaced = false;
   for (var g = 0; g < groups.list.length; g++) {
     var group = groups.list[g];
@@ -57,11 +57,12 @@ function groupEdits(items) {
 }
 
 // The first frame for each id the groups ask for, found in one walk that
-// stops once all are known.
-function indexFrames(frames, groups) {
+// stops once all are known; an empty batch touches no frame at all.
+function indexFrames(doc, groups) {
   var found = {};
   var wanted = groups.list.length;
   if (wanted === 0) return found;
+  var frames = doc.textFrames;
   var count = frames.length;
   for (var i = 0; i < count && wanted > 0; i++) {
     var frame = frames[i];
