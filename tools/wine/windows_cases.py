@@ -127,12 +127,18 @@ class Run:
         return self.sidecar.next_line(f"reply to {request['method']}")
 
     def expect(self, request, **reply):
-        """The reply must be exactly `reply` as the sidecar writes it (Python's
-        json.dumps writes the same separators and ASCII escapes)."""
+        """Sends `request`; the reply must be exactly `reply` as the sidecar
+        writes it."""
+        self.sidecar.send(json.dumps(request).encode())
+        return self.expect_reply(request, **reply)
+
+    def expect_reply(self, request, **reply):
+        """The next reply, to `request`, sent before, must be exactly `reply`
+        (Python's json.dumps writes the sidecar's separators and escapes)."""
         expected = json.dumps({"id": request["id"], **reply}).encode()
-        actual = self.ask(request)
+        actual = self.sidecar.next_line(f"reply to {request['method']}")
         if actual != expected:
-            raise Failure(f"reply to {json.dumps(request)[:200]}\n  expected: "
+            raise Failure(f"reply to {shorten(json.dumps(request).encode())}\n  expected: "
                           f"{shorten(expected)}\n  actual:   {shorten(actual)}")
         return actual
 
@@ -169,8 +175,8 @@ def capture(n):
     return {"id": n, "method": "capture_document_frames"}
 
 
-def select(n, object_id="1"):
-    return {"id": n, "method": "select_range", "objectId": object_id, "start": 0, "end": 1}
+def select(n):
+    return {"id": n, "method": "select_range", "objectId": "1", "start": 0, "end": 1}
 
 
 def frame_record(position, frame, layer="Layer 1"):
@@ -181,6 +187,15 @@ def frame_record(position, frame, layer="Layer 1"):
             "layerName": layer,
             "rawText": contents,
             "text": contents.replace("\r", "\n").replace("\x03", "\n")}
+
+
+def five_megabytes():
+    unit = "Tiếng Việt 𝄞 abc\r"
+    return unit * (5_000_000 // len(unit.encode("utf-8")) + 1)
+
+
+def big_document():
+    return {"name": "big.ai", "fullName": "C:\\big.ai", "frames": [{"contents": five_megabytes()}]}
 
 
 PLAIN = {"name": "plain.ai", "fullName": "C:\\docs\\plain.ai",
@@ -223,6 +238,22 @@ def case_host_dies_during_call(run):
     run.expect_internal_error(capture(1), CALL_FAILED)
     run.host.proc.wait(timeout=TIMEOUT)
     run.expect(identity(2), ok=False, error=NO_DOCUMENT)
+
+
+def case_host_killed_during_call(run):
+    """The host killed from outside while DoJavaScript runs (encoding a 5 MB
+    frame takes the stand-in seconds): RPC_S_CALL_FAILED."""
+    run.start_host(big_document())
+    run.start_sidecar()
+    # Attached and answering before the clock starts.
+    run.expect(identity(1), ok=True, result={"id": "big.ai", "path": "C:\\big.ai"})
+    request = capture(2)
+    run.sidecar.send(json.dumps(request).encode())
+    time.sleep(1)
+    if not run.sidecar.lines.empty():
+        raise Failure("the capture ended before the host could be killed in it")
+    run.host.kill()
+    run.expect_reply(request, ok=False, error={"code": "internal_error", "message": CALL_FAILED})
 
 
 def case_script_error_through_excepinfo(run):
@@ -280,18 +311,23 @@ def case_unicode_round_trip(run):
 
 
 def case_five_megabyte_frame(run):
-    """A frame of 5 MB (UTF-8) crosses COM both ways as one BSTR."""
-    unit = "Tiếng Việt 𝄞 abc\r"
-    contents = unit * (5_000_000 // len(unit.encode("utf-8")) + 1)
-    document = {"name": "big.ai", "fullName": "C:\\big.ai", "frames": [{"contents": contents}]}
-    run.start_host(document)
+    """5 MB of text (UTF-8) cross COM both ways: into the host inside the
+    script of a replacement, back as the one BSTR of a capture."""
+    text = five_megabytes()
+    run.start_host({"name": "big.ai", "fullName": "C:\\big.ai", "frames": [{"contents": "x"}]})
     run.start_sidecar()
-    run.expect(capture(1), ok=True, result={"revision": "big.ai|C:\\big.ai",
-                                            "frames": [frame_record(1, document["frames"][0])]})
+    replaced = json.loads(run.ask({
+        "id": 1, "method": "replace_ranges",
+        "items": [{"objectId": "1", "start": 0, "end": 1, "expected": "x", "replacement": text}]}))
+    if replaced.get("ok") is not True:
+        raise Failure(f"replace_ranges failed: {shorten(json.dumps(replaced).encode())}")
+    run.expect(capture(2), ok=True, result={"revision": "big.ai|C:\\big.ai",
+                                            "frames": [frame_record(1, {"contents": text})]})
 
 
 CASES = [case_detached_for_life, case_no_document, case_host_killed_between_calls,
-         case_host_dies_during_call, case_script_error_through_excepinfo,
+         case_host_dies_during_call, case_host_killed_during_call,
+         case_script_error_through_excepinfo,
          case_unicode_round_trip, case_five_megabyte_frame]
 
 
