@@ -7,6 +7,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 #include "snapshot.h"
+#include "svg_picture.h"
 #include "text_units.h"
 
 namespace standin {
@@ -68,6 +69,14 @@ json::Object activate(Application& app, const json::Value& command) {
   return {};
 }
 
+json::Object picture(Application& app, const json::Value& command) {
+  check_members(command, {"document"});
+  const json::Value* reference = command.find("document");
+  if (!reference && !app.active()) throw HostError("no document is open");
+  return {
+      {"svg", svg_picture(reference ? *app.find(document_named(app, *reference)) : *app.active())}};
+}
+
 json::Object fail_next_script(Application& app, const json::Value& command) {
   check_members(command, {"error"});
   const json::Value* error = command.find("error");
@@ -83,6 +92,7 @@ json::Object run(Application& app, const json::Value& command, bool& quit_reques
   if (verb == "open") return open(app, command);
   if (verb == "close") return close(app, command);
   if (verb == "activate") return activate(app, command);
+  if (verb == "picture") return picture(app, command);
   if (verb == "fail_next_script") return fail_next_script(app, command);
   if (verb != "snapshot" && verb != "exit_in_next_script" && verb != "quit") {
     throw HostError("unknown command \"" + verb + "\"");
