@@ -1,0 +1,273 @@
+#!/usr/bin/env python3
+"""What each operation costs inside the host, counted by the stand-in as
+object-model accesses per script: an exact linear formula in the frames walked
+and the edits made, for documents and batches of several sizes. Every access
+is slow in the real host, and a script that reads a frame property twice, or
+walks the frames once per group, breaks these formulas at once.
+
+Each per-frame coefficient below is the number of distinct host reads that
+frame needs (its index plus each property once), so an exact match also shows
+that no frame property is read twice in a request."""
+
+import json
+import os
+import shlex
+import subprocess
+import tempfile
+import unittest
+
+SIDECAR = shlex.split(os.environ["SIDECAR"])
+STANDIN = shlex.split(os.environ["STANDIN"])
+FRAME_COUNTS = (10, 100, 1000)
+GROUP_COUNTS = (1, 10, 100)
+TEXT = "abcd efgh"
+
+# capture_document_frames: app.activeDocument, textFrames, length.
+CAPTURE_CONSTANT = 3
+# A kept frame: its index, hidden, locked, layer, name, contents.
+PER_KEPT_FRAME = 6
+# A layer with kept frames: visible, locked, name, each once however many
+# frames stand on it.
+PER_KEPT_LAYER = 3
+# Frames left out stop at the first test that fails: a hidden frame costs its
+# index and hidden; a locked one adds locked; one on a hidden or locked layer
+# adds layer. Such a layer is read for visible (and, when visible, locked).
+PER_HIDDEN_FRAME = 2
+PER_LOCKED_FRAME = 3
+PER_FRAME_ON_A_LAYER_LEFT_OUT = 4
+PER_HIDDEN_LAYER = 1
+PER_LOCKED_LAYER = 2
+
+# capture_selected_text: activeDocument, selection, typename, story,
+# story.textFrames, [0], name, path, contents, characterOffset.
+SELECTION_CONSTANT = 10
+# An unnamed first frame is sought by identity: textFrames, length, then each
+# index up to and including its own.
+SELECTION_SEARCH_CONSTANT = 2
+PER_FRAME_SEARCHED = 1
+# Nothing selected: activeDocument and selection; an object selection adds
+# its typename.
+NO_SELECTION = 2
+OBJECT_SELECTION = 3
+
+# select_range: activeDocument, activate(), textFrames, length; frame.layer
+# and the typename of the first object that is not a layer; hidden, locked,
+# selection, textRange, start, end, select(); visibleBounds, views, [0],
+# centerPoint; redraw().
+SELECT_CONSTANT = 4 + 2 + 7 + 4 + 1
+# Each frame walked until the one sought: its index and name.
+PER_FRAME_WALKED = 2
+# Each enclosing layer: typename, visible, locked, parent.
+PER_LAYER_REVEALED = 4
+# No frame of that id: activeDocument, activate(), textFrames, length.
+SELECT_NOT_FOUND_CONSTANT = 4
+
+# replace_ranges: activeDocument and redraw(); textFrames and length once
+# there is a group at all.
+REPLACE_CONSTANT = 2
+REPLACE_INDEX_CONSTANT = 2
+# Each frame walked while building the index: its index and name.
+PER_FRAME_INDEXED = 2
+# Each edit: textRange, start, end, contents (written); a guarded edit reads
+# contents too.
+PER_EDIT = 4
+PER_GUARD = 1
+
+
+class Host:
+    """A stand-in host with no documents; documents are opened through its
+    control channel."""
+
+    def __init__(self, env):
+        self.proc = subprocess.Popen(STANDIN, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     env=env)
+        ready = json.loads(self.proc.stdout.readline())
+        assert ready["event"] == "ready", ready
+
+    def control(self, command):
+        self.proc.stdin.write(json.dumps(command).encode() + b"\n")
+        self.proc.stdin.flush()
+        reply = json.loads(self.proc.stdout.readline())
+        assert reply["ok"], reply
+        return reply
+
+    def open(self, document):
+        self.control({"command": "open", "document": document})
+
+    def snapshot(self):
+        return self.control({"command": "snapshot"})["snapshot"]
+
+    def close(self):
+        self.proc.stdin.close()
+        self.proc.wait(timeout=60)
+        self.proc.stdout.close()
+
+
+class Sidecar:
+    def __init__(self, env):
+        self.proc = subprocess.Popen(SIDECAR, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     env=env)
+        self.next_id = 0
+
+    def request(self, method, **members):
+        self.next_id += 1
+        request = dict(id=self.next_id, method=method, **members)
+        self.proc.stdin.write(json.dumps(request).encode() + b"\n")
+        self.proc.stdin.flush()
+        return json.loads(self.proc.stdout.readline())
+
+    def close(self):
+        self.proc.stdin.close()
+        status = self.proc.wait(timeout=60)
+        self.proc.stdout.close()
+        return status
+
+
+def frame(**members):
+    return dict(contents=TEXT, **members)
+
+
+def document(frames, layers=None, **members):
+    return dict(name="Costs.ai", layers=layers or [{"id": "main", "name": "Main"}],
+                frames=frames, **members)
+
+
+class HostCosts(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.runtime = tempfile.TemporaryDirectory()
+        os.chmod(cls.runtime.name, 0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=cls.runtime.name)
+        cls.host = Host(env)
+        cls.sidecar = Sidecar(env)  # attaches now, to the host already running
+
+    @classmethod
+    def tearDownClass(cls):
+        status = cls.sidecar.close()
+        cls.host.close()
+        cls.runtime.cleanup()
+        assert status == 0, status
+
+    def accesses(self, doc, method, **members):
+        """Opens `doc` as the active document, sends one request, and returns
+        its reply and the accesses of its script."""
+        self.host.open(doc)
+        reply = self.sidecar.request(method, **members)
+        return reply, self.host.snapshot()["accesses"]["last"]
+
+    def test_capture_reads_each_kept_frame_once_and_each_layer_once(self):
+        layers = [{"id": f"l{n}", "name": f"L{n}"} for n in range(3)]
+        for frames in FRAME_COUNTS:
+            with self.subTest(frames=frames):
+                doc = document([frame(layer=f"l{i % 3}") for i in range(frames)], layers)
+                reply, count = self.accesses(doc, "capture_document_frames")
+                self.assertEqual(len(reply["result"]["frames"]), frames)
+                self.assertEqual(count, CAPTURE_CONSTANT + PER_KEPT_FRAME * frames +
+                                 PER_KEPT_LAYER * len(layers))
+
+    def test_capture_stops_at_the_first_test_that_fails(self):
+        layers = [{"id": "shown", "name": "Shown"}, {"id": "off", "visible": False},
+                  {"id": "fixed", "locked": True}]
+        kinds = [(frame(layer="shown", hidden=True), PER_HIDDEN_FRAME),
+                 (frame(layer="shown", locked=True), PER_LOCKED_FRAME),
+                 (frame(layer="off"), PER_FRAME_ON_A_LAYER_LEFT_OUT),
+                 (frame(layer="fixed"), PER_FRAME_ON_A_LAYER_LEFT_OUT),
+                 (frame(layer="shown"), PER_KEPT_FRAME)]
+        for frames in FRAME_COUNTS:
+            with self.subTest(frames=frames):
+                chosen = [kinds[i % len(kinds)] for i in range(frames)]
+                reply, count = self.accesses(document([f for f, _ in chosen], layers),
+                                             "capture_document_frames")
+                self.assertEqual(len(reply["result"]["frames"]), frames // len(kinds))
+                self.assertEqual(count, CAPTURE_CONSTANT + sum(cost for _, cost in chosen) +
+                                 PER_HIDDEN_LAYER + PER_LOCKED_LAYER + PER_KEPT_LAYER)
+
+    def test_capture_selection_walks_the_frames_only_for_an_unnamed_first_frame(self):
+        for frames in FRAME_COUNTS:
+            for name in ("", "Named"):
+                with self.subTest(frames=frames, name=name):
+                    listed = [frame() for _ in range(frames - 1)]
+                    doc = document(listed + [frame(id="last", name=name)],
+                                   selection={"frame": "last", "start": 0, "end": 4})
+                    reply, count = self.accesses(doc, "capture_selected_text")
+                    self.assertEqual(reply["result"]["object_id"], name or str(frames))
+                    search = SELECTION_SEARCH_CONSTANT + PER_FRAME_SEARCHED * frames
+                    self.assertEqual(count, SELECTION_CONSTANT + (0 if name else search))
+        for selection, cost in ((None, NO_SELECTION), ({"typename": "PathItem"},
+                                                       OBJECT_SELECTION)):
+            with self.subTest(selection=selection):
+                doc = document([frame() for _ in range(10)], selection=selection)
+                reply, count = self.accesses(doc, "capture_selected_text")
+                self.assertEqual(reply["error"]["code"], "no_selection")
+                self.assertEqual(count, cost)
+
+    def test_select_range_walks_to_the_frame_and_up_its_layers(self):
+        nested = [{"id": "a", "layers": [{"id": "b", "layers": [{"id": "c"}]}]}]
+        for frames in FRAME_COUNTS:
+            for layers, depth in ((None, 1), (nested, 3)):
+                with self.subTest(frames=frames, depth=depth):
+                    target = "c" if layers else "main"
+                    doc = document([frame(layer=target) for _ in range(frames)], layers)
+                    reply, count = self.accesses(doc, "select_range", objectId=str(frames),
+                                                 start=0, end=4)
+                    self.assertEqual(reply["result"], {"selected": True})
+                    self.assertEqual(count, SELECT_CONSTANT + PER_FRAME_WALKED * frames +
+                                     PER_LAYER_REVEALED * depth)
+            with self.subTest(frames=frames, found=False):
+                reply, count = self.accesses(document([frame() for _ in range(frames)]),
+                                             "select_range", objectId="none", start=0, end=4)
+                self.assertEqual(reply["error"]["code"], "selection_failed")
+                self.assertEqual(count, SELECT_NOT_FOUND_CONSTANT + PER_FRAME_WALKED * frames)
+
+    def test_select_range_with_a_bad_position_never_reaches_the_host(self):
+        self.host.open(document([frame()]))
+        before = self.host.snapshot()
+        for start in (None, "1.5", [], float("inf")):
+            with self.subTest(start=start):
+                reply = self.sidecar.request("select_range", objectId="1", start=start, end=1)
+                self.assertEqual(reply["error"]["code"], "internal_error")
+        after = self.host.snapshot()
+        self.assertEqual(after["accesses"], before["accesses"])
+        self.assertEqual(after["documents"][0]["activations"], 0)
+
+    def test_replace_builds_one_index_and_pays_per_edit(self):
+        for frames in FRAME_COUNTS:
+            for groups in (g for g in GROUP_COUNTS if g <= frames):
+                with self.subTest(frames=frames, groups=groups):
+                    # One group per chosen frame, the last frame among them, so
+                    # the index walks every frame; two edits per group, one
+                    # guarded.
+                    step = frames // groups
+                    items = []
+                    for g in range(groups):
+                        object_id = str(frames - g * step)
+                        items.append({"objectId": object_id, "start": 0, "end": 4,
+                                      "replacement": "ABCD"})
+                        items.append({"objectId": object_id, "start": 5, "end": 9,
+                                      "expected": "efgh", "replacement": "EFGH"})
+                    reply, count = self.accesses(document([frame() for _ in range(frames)]),
+                                                 "replace_ranges", items=items)
+                    self.assertTrue(reply["result"]["replaced"])
+                    self.assertEqual(count, REPLACE_CONSTANT + REPLACE_INDEX_CONSTANT +
+                                     PER_FRAME_INDEXED * frames + PER_EDIT * 2 * groups +
+                                     PER_GUARD * groups)
+
+    def test_replace_index_stops_once_every_id_is_found(self):
+        for frames in FRAME_COUNTS:
+            cases = (("2", 2, True), ("unknown", frames, False))
+            for object_id, walked, replaced in cases:
+                with self.subTest(frames=frames, objectId=object_id):
+                    items = [{"objectId": object_id, "start": 0, "end": 4, "replacement": "x"}]
+                    reply, count = self.accesses(document([frame() for _ in range(frames)]),
+                                                 "replace_ranges", items=items)
+                    self.assertEqual(reply["result"]["replaced"], replaced)
+                    edits = PER_EDIT if replaced else 0
+                    self.assertEqual(count, REPLACE_CONSTANT + REPLACE_INDEX_CONSTANT +
+                                     PER_FRAME_INDEXED * walked + edits)
+        reply, count = self.accesses(document([frame() for _ in range(10)]), "replace_ranges",
+                                     items=[])
+        self.assertEqual((reply["result"]["replaced"], count), (False, REPLACE_CONSTANT))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
