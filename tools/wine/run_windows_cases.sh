@@ -44,8 +44,8 @@ echo "   ($((SECONDS - started)) s)"
 
 echo "== end-to-end transcripts under Wine"
 started=$SECONDS
-python3 tests/e2e/run_transcripts.py --sidecar "$sidecar" --standin "$standin" \
-  tests/e2e/cases/*.t || status=1
+python3 tests/e2e/run_transcripts.py --platform windows --sidecar "$sidecar" \
+  --standin "$standin" tests/e2e/cases/*.t || status=1
 echo "   ($((SECONDS - started)) s)"
 
 exit $status

@@ -12,7 +12,7 @@ quit-host
 < {"id": 3, "ok": false, "error": {"code": "no_active_document", "message": "No active document", "details": null}}
 > {"id": 4, "method": "select_range", "objectId": "1", "start": 0, "end": 1}
 <@linux {"id": 4, "ok": false, "error": {"code": "internal_error", "message": "The automation host is no longer available"}}
-<@windows {"id": 4, "ok": false, "error": {"code": "internal_error", "message": "TO BE SEEN"}}
+<@windows {"id": 4, "ok": false, "error": {"code": "internal_error", "message": "GetIDsOfNames of DoJavaScript failed: HRESULT 0x800706BA (RPC_S_SERVER_UNAVAILABLE)"}}
 > {"id": 5, "method": "capture_document_frames"}
 < {"id": 5, "ok": false, "error": {"code": "no_active_document", "message": "No active document", "details": null}}
 > {"id": 6, "method": "capabilities"}
@@ -26,4 +26,4 @@ host ../documents/unicode_names.json
 < {"id": 9, "ok": false, "error": {"code": "no_active_document", "message": "No active document", "details": null}}
 > {"id": 10, "method": "select_range", "objectId": "1", "start": 0, "end": 1}
 <@linux {"id": 10, "ok": false, "error": {"code": "internal_error", "message": "The automation host is no longer available"}}
-<@windows {"id": 10, "ok": false, "error": {"code": "internal_error", "message": "TO BE SEEN"}}
+<@windows {"id": 10, "ok": false, "error": {"code": "internal_error", "message": "GetIDsOfNames of DoJavaScript failed: HRESULT 0x800706BA (RPC_S_SERVER_UNAVAILABLE)"}}
