@@ -18,7 +18,7 @@ function doReplace(items) {
       range.start = edit.start;
       range.end = edit.end;
       var expected = edit.expected;
-      if (expected) {
+      if (isGuarded(expected)) {
         if (typeof expected !== "string") throw new Error("An expected text is not a text");
         var actual = range.contents;
         if (actual !== expected &&
@@ -73,4 +73,11 @@ function indexFrames(doc, groups) {
     }
   }
   return found;
+}
+
+// Only these leave an edit unguarded; any other value that is not a text,
+// NaN included, fails the edit rather than passing as no guard.
+function isGuarded(expected) {
+  return !(expected === undefined || expected === null || expected === false ||
+           expected === 0 || expected === "");
 }
