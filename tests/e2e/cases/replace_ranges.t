@@ -72,3 +72,9 @@ host ../documents/corrections.json
 < {"id": 14, "ok": true, "result": {"replaced": true, "revision": "Corrections.ai|/work/Corrections.ai"}}
 ! {"command": "snapshot"}
 = {"snapshot": {"redraws": 9, "documents": [{"activations": 0, "selection": null, "view": {"centerPoint": [0, 0]}, "frames": [{"contents": "A dog!! sat on the rug"}, {"contents": "abXij"}, {"contents": "AB1234XY6789"}, {"contents": "line break|end\u0003next"}, {"contents": "aaaa B C D"}, {"contents": "say \"hi\" NOW"}, {"contents": "FIRST twin"}, {"contents": "second twin"}, {"contents": "C12"}, {"contents": "T"}, {"contents": "P"}, {"contents": "H"}, {"contents": "V"}, {"contents": "N"}, {"contents": "U"}]}]}}
+
+# NaN is a number, not "no guard": the edit fails and nothing is replaced.
+> {"id": 15, "method": "replace_ranges", "items": [{"objectId": "order", "start": 0, "end": 1, "expected": NaN, "replacement": "B"}]}
+< {"id": 15, "ok": false, "error": {"code": "internal_error", "message": "Error: An expected text is not a text (line 87)"}}
+! {"command": "snapshot"}
+= {"snapshot": {"redraws": 9, "documents": [{"frames": [{"contents": "A dog!! sat on the rug"}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}]}}
