@@ -28,6 +28,7 @@ constexpr double kTextInset = 6;
 // little over half an em wide.
 constexpr double kAverageGlyphWidth = 0.56 * kFontSize;
 constexpr double kAverageLabelGlyphWidth = 0.56 * 11;
+constexpr double kAverageTitleGlyphWidth = 0.62 * 16;
 // Documents are drawn about this wide, so that small frames have room for
 // their text and labels and large ones still fit a screen.
 constexpr double kDrawingWidth = 800;
@@ -153,7 +154,11 @@ std::pair<std::size_t, std::size_t> selection_in(const Document& document, std::
 }
 
 std::u16string quoted(std::u16string text) {
-  if (text.size() > kLongestQuote) text = text.substr(0, kLongestQuote - 1) + u"\u2026";
+  if (text.size() > kLongestQuote) {
+    std::size_t kept = kLongestQuote - 1;
+    if (text[kept] >= 0xDC00 && text[kept] <= 0xDFFF) --kept;  // not half a pair
+    text = text.substr(0, kept) + u"\u2026";
+  }
   return u"\u201c" + text + u"\u201d";
 }
 
@@ -169,6 +174,8 @@ class Picture {
     scale_ = std::clamp(kDrawingWidth / std::max(right_ - left_, 1.0), 0.5, 2.0);
     drawing_bottom_ = y(bottom_) + kMargin;
     drawing_right_ = x(right_) + kMargin;
+    extend_right(kMargin + shown_length(xml(document.name)) * kAverageTitleGlyphWidth);
+    extend_right(kMargin + shown_length(xml(document.full_name)) * kAverageLabelGlyphWidth);
   }
 
   std::string draw() {
@@ -232,7 +239,7 @@ class Picture {
     body_ += label + "</text>\n";
     extend_right(left + shown_length(label) * kAverageLabelGlyphWidth);
 
-    // Frames drawn without bounds still show their text, on one line each.
+    // A frame without room (drawn without bounds) still shows its text, unwrapped.
     const std::size_t line_length =
         width > 4 * kAverageGlyphWidth
             ? static_cast<std::size_t>((width - 2 * kTextInset) / kAverageGlyphWidth)
