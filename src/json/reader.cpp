@@ -9,21 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "json/byte_scan.h"
 #include "json/double_text.h"
 #include "json/object_assembly.h"
-#include "json/plain_scan.h"
 #include "json/utf8.h"
+#include "json/utf8_validation.h"
 
 namespace json {
 namespace {
 
-// Bytes that stand for themselves inside a string: ASCII from the blank up,
-// DEL included, except the quote and the backslash.
-constexpr auto kPlain = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0x20; c < 0x80; ++c) table[c] = c != '"' && c != '\\';
-  return table;
-}();
+const char* chars(const unsigned char* p) { return reinterpret_cast<const char*>(p); }
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -189,40 +184,31 @@ class Parser {
     values_.push_back(std::move(container));
   }
 
-  // Moves past plain ASCII and well-formed UTF-8 sequences.
-  void skip_plain_run() {
-    for (;;) {
-      p_ = detail::skip_plain_words(p_, end_, false);
-      while (p_ != end_ && kPlain[*p_]) ++p_;
-      if (p_ == end_ || *p_ < 0x80) return;
-      const std::size_t length = detail::multibyte_length(p_, end_, false);
-      if (length == 0) fail("invalid UTF-8");
-      p_ += length;
-    }
-  }
-
-  // The rest of a string whose opening quote has been read.
+  // The rest of a string whose opening quote has been read. The text is
+  // known to be UTF-8, so only quotes, backslashes and control characters
+  // need a look; a string with escapes is put together in `scratch_` and
+  // copied once, at its final size.
   std::string read_string() {
     const unsigned char* run = p_;
-    skip_plain_run();
+    p_ = detail::find_stop<detail::Stop::reader>(p_, end_);
     if (p_ != end_ && *p_ == '"') {
-      std::string text(run, p_);
+      std::string text(chars(run), chars(p_));
       ++p_;
       return text;
     }
-    std::string text(run, p_);
+    scratch_.assign(chars(run), chars(p_));
     for (;;) {
       if (p_ == end_) fail("unterminated string");
       if (*p_ == '"') {
         ++p_;
-        return text;
+        return scratch_;
       }
       if (*p_ != '\\') fail("control character in string");
       ++p_;
-      read_escape(text);
+      read_escape(scratch_);
       run = p_;
-      skip_plain_run();
-      text.append(run, p_);
+      p_ = detail::find_stop<detail::Stop::reader>(p_, end_);
+      scratch_.append(chars(run), chars(p_));
     }
   }
 
@@ -326,10 +312,17 @@ class Parser {
   std::vector<Value> values_;
   std::vector<Frame> frames_;
   std::vector<std::uint32_t> slots_;
+  std::string scratch_;
 };
 
 }  // namespace
 
-Value parse(std::string_view text) { return Parser(text).run(); }
+Value parse(std::string_view text) {
+  // Checked whole, at once, so that strings can be taken as they stand.
+  if (!detail::is_valid_utf8(reinterpret_cast<const unsigned char*>(text.data()), text.size())) {
+    throw ParseError("invalid UTF-8");
+  }
+  return Parser(text).run();
+}
 
 }  // namespace json

@@ -1,0 +1,13 @@
+// Whole-text UTF-8 validation, so that the reader and the writer can pass
+// well-formed text along without checking each character.
+#pragma once
+
+#include <cstddef>
+
+namespace json::detail {
+
+// Whether the bytes are strict UTF-8: no overlong forms, no surrogates,
+// nothing beyond U+10FFFF, no sequence cut short.
+bool is_valid_utf8(const unsigned char* bytes, std::size_t size);
+
+}  // namespace json::detail
