@@ -252,19 +252,35 @@ __attribute__((target("avx2"))) bool is_valid_utf8_by_32(const unsigned char* p,
 
 }  // namespace
 
-bool is_valid_utf8(const unsigned char* bytes, std::size_t size) {
+bool can_check_utf8(Utf8Check way) {
 #ifdef JSON_UTF8_SIMD
-  enum class Width { none, bytes_16, bytes_32 };
-  static const Width width = [] {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return Width::bytes_32;
-    if (__builtin_cpu_supports("ssse3")) return Width::bytes_16;
-    return Width::none;
-  }();
-  if (width == Width::bytes_32) return is_valid_utf8_by_32(bytes, bytes + size);
-  if (width == Width::bytes_16) return is_valid_utf8_by_16(bytes, bytes + size);
+  static const bool has_ssse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0);
+  static const bool has_avx2 = __builtin_cpu_supports("avx2") != 0;
+  if (way == Utf8Check::by_32_bytes) return has_avx2;
+  if (way == Utf8Check::by_16_bytes) return has_ssse3;
 #endif
-  return is_valid_utf8_by_character(bytes, bytes + size);
+  return way == Utf8Check::by_character;
+}
+
+bool is_valid_utf8(Utf8Check way, const unsigned char* bytes, std::size_t size) {
+  switch (way) {
+#ifdef JSON_UTF8_SIMD
+    case Utf8Check::by_32_bytes:
+      return is_valid_utf8_by_32(bytes, bytes + size);
+    case Utf8Check::by_16_bytes:
+      return is_valid_utf8_by_16(bytes, bytes + size);
+#endif
+    default:
+      return is_valid_utf8_by_character(bytes, bytes + size);
+  }
+}
+
+bool is_valid_utf8(const unsigned char* bytes, std::size_t size) {
+  static const Utf8Check widest = can_check_utf8(Utf8Check::by_32_bytes) ? Utf8Check::by_32_bytes
+                                  : can_check_utf8(Utf8Check::by_16_bytes)
+                                      ? Utf8Check::by_16_bytes
+                                      : Utf8Check::by_character;
+  return is_valid_utf8(widest, bytes, size);
 }
 
 }  // namespace json::detail

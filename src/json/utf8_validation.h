@@ -7,7 +7,13 @@
 namespace json::detail {
 
 // Whether the bytes are strict UTF-8: no overlong forms, no surrogates,
-// nothing beyond U+10FFFF, no sequence cut short.
+// nothing beyond U+10FFFF, no sequence cut short. Uses the widest way the
+// processor offers.
 bool is_valid_utf8(const unsigned char* bytes, std::size_t size);
+
+// The ways of checking, for tests that compare them.
+enum class Utf8Check { by_character, by_16_bytes, by_32_bytes };
+bool can_check_utf8(Utf8Check way);
+bool is_valid_utf8(Utf8Check way, const unsigned char* bytes, std::size_t size);
 
 }  // namespace json::detail

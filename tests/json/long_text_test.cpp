@@ -1,0 +1,229 @@
+// Long texts reach the codec's block-at-a-time paths, which short ones never
+// do: each is checked against a plain character-by-character model.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "json/reader.h"
+#include "json/utf8_validation.h"
+#include "json/writer.h"
+
+namespace {
+
+using json::detail::Utf8Check;
+
+// Strict UTF-8, the plain way.
+bool model_is_utf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC2 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF5 ? 4
+                                             : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    std::uint32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code_point = code_point << 6 | (next & 0x3F);
+    }
+    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code_point < smallest[length] || code_point > 0x10FFFF) return false;
+    if (code_point >= 0xD800 && code_point <= 0xDFFF) return false;
+    i += length;
+  }
+  return true;
+}
+
+void append_utf8(std::uint32_t code_point, std::string& out) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | code_point >> 6);
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    out += static_cast<char>(0xE0 | code_point >> 12);
+    out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | code_point >> 18);
+    out += static_cast<char>(0x80 | (code_point >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+// The writer's rules, one code point at a time.
+void append_model_escape(std::uint32_t code_point, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  auto u_escape = [&](std::uint32_t unit) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[unit >> shift & 0xF];
+  };
+  switch (code_point) {
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+  }
+  if (code_point >= 0x20 && code_point < 0x7F) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x10000) {
+    u_escape(code_point);
+  } else {
+    u_escape(0xD800 + ((code_point - 0x10000) >> 10));
+    u_escape(0xDC00 + ((code_point - 0x10000) & 0x3FF));
+  }
+}
+
+// A random text of `characters` characters drawn from every class the
+// codec tells apart: plain ASCII, characters it escapes, and two-, three-
+// and four-byte characters; with `lone_surrogate`, one of those too (WTF-8).
+struct Text {
+  std::string bytes;
+  std::string written;  // as the writer must write it, quotes included
+};
+
+Text random_text(std::mt19937& random, std::size_t characters, bool lone_surrogate) {
+  const std::uint32_t samples[] = {'a',    'Z',    ' ',    '~',     '"',     '\\',    '\r',
+                                   '\n',   0x01,   0x7F,   0xE9,    0x111,   0x7FF,   0x800,
+                                   0x1EC7, 0x20AC, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(samples) - 1);
+  std::uniform_int_distribution<int> plain_run(0, 20);
+  Text text{"", "\""};
+  const std::size_t surrogate_at =
+      lone_surrogate ? std::uniform_int_distribution<std::size_t>(0, characters)(random) : SIZE_MAX;
+  for (std::size_t i = 0; i <= characters; ++i) {
+    if (i == surrogate_at) {
+      text.bytes += "\xed\xa0\x80";  // U+D800 on its own
+      text.written += "\\ud800";
+    }
+    if (i == characters) break;
+    // Runs of plain letters of every length, as in real text.
+    for (int k = plain_run(random); k > 0 && i < characters; --k, ++i) {
+      text.bytes += 'e';
+      text.written += 'e';
+    }
+    const std::uint32_t code_point = samples[pick(random)];
+    append_utf8(code_point, text.bytes);
+    append_model_escape(code_point, text.written);
+  }
+  text.written += '"';
+  return text;
+}
+
+TEST(LongText, EveryWayOfCheckingUtf8AgreesWithTheModel) {
+  // Every first and second byte, with third and fourth bytes at the edges
+  // of each range, placed at every offset around the 16- and 32-byte
+  // blocks' ends.
+  const unsigned char edges[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+  for (Utf8Check way : {Utf8Check::by_character, Utf8Check::by_16_bytes, Utf8Check::by_32_bytes}) {
+    if (!json::detail::can_check_utf8(way)) continue;
+    std::size_t case_number = 0;
+    int failures = 0;
+    for (int first = 0x80; first <= 0xFF; ++first) {
+      for (int second = 0; second <= 0xFF; ++second) {
+        for (unsigned char third : edges) {
+          for (unsigned char fourth : edges) {
+            // Ending one to four bytes into the sequence, so that sequences
+            // cut short by the end of the text are met too.
+            const std::size_t at = 12 + case_number % 56;
+            std::string text(at, 'x');
+            text += {static_cast<char>(first), static_cast<char>(second), static_cast<char>(third),
+                     static_cast<char>(fourth)};
+            text.resize(at + 1 + case_number++ % 4);
+            const bool expected = model_is_utf8(text);
+            const bool checked = json::detail::is_valid_utf8(
+                way, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+            if (checked != expected && ++failures <= 5) {
+              ADD_FAILURE() << "way " << static_cast<int>(way) << ", bytes " << first << " "
+                            << second << " " << int{third} << " " << int{fourth} << " at " << at;
+            }
+          }
+        }
+      }
+    }
+    EXPECT_EQ(failures, 0);
+  }
+}
+
+TEST(LongText, WriterEscapesLikeTheModel) {
+  std::mt19937 random(7);
+  for (std::size_t characters : {0, 1, 15, 16, 17, 31, 33, 34, 35, 36, 50, 200, 5000}) {
+    for (int round = 0; round < 40; ++round) {
+      const Text text = random_text(random, characters, round % 4 == 3);
+      EXPECT_EQ(json::write(json::Value(text.bytes)), text.written)
+          << characters << " characters, round " << round;
+    }
+  }
+}
+
+TEST(LongText, WriterRejectsIllFormedBytesAnywhereInALongText) {
+  std::mt19937 random(11);
+  for (std::string_view bad : {"\xff", "\xc3", "\xe1\x80", "\xed\xa0\x80\xed\xb0\x80", "\x80"}) {
+    for (int round = 0; round < 20; ++round) {
+      std::string bytes = random_text(random, 300, round % 2 == 1).bytes;
+      std::size_t at = std::uniform_int_distribution<std::size_t>(0, bytes.size())(random);
+      // On a character's first byte, so that the bytes around stay whole.
+      while (at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80) ++at;
+      bytes.insert(at, bad);
+      if (bad == "\xc3" || bad == "\xe1\x80") bytes.insert(at + bad.size(), "a");
+      EXPECT_THROW(json::write(json::Value(bytes)), json::WriteError) << at;
+    }
+  }
+}
+
+TEST(LongText, ReaderTakesBackWhatTheWriterWrote) {
+  std::mt19937 random(13);
+  for (std::size_t characters : {16, 35, 200, 5000}) {
+    for (int round = 0; round < 20; ++round) {
+      const Text text = random_text(random, characters, round % 4 == 3);
+      EXPECT_EQ(json::parse(text.written).as_string(), text.bytes);
+      // As the host writes it: UTF-8 as it is, only the quote, the backslash
+      // and control characters escaped.
+      if (round % 4 != 3) {
+        std::string raw = "\"";
+        for (char c : text.bytes) {
+          if (c == '"' || c == '\\') raw += '\\';
+          if (c == '\r') {
+            raw += "\\r";
+          } else if (c == '\n') {
+            raw += "\\n";
+          } else if (c == '\x01') {
+            raw += "\\u0001";
+          } else {
+            raw += c;
+          }
+        }
+        raw += '"';
+        EXPECT_EQ(json::parse(raw).as_string(), text.bytes);
+      }
+    }
+  }
+}
+
+}  // namespace
