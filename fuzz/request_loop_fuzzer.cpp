@@ -1,0 +1,160 @@
+// Fuzzes the stream loop: bytes in through LineSplitter, in chunks of a size
+// the input's first byte chooses, and replies out of answer_line, with an
+// adapter that echoes client values and fails on request. On every input it
+// checks what the loop promises its client:
+// - every line of the input is handed over once, whole, in order;
+// - a blank line gets no reply, every other line exactly one;
+// - each reply is one line of printable ASCII ending in CR LF, and parses as
+//   a JSON object with a boolean "ok";
+// - a line that is not JSON gets exactly the "Invalid JSON" reply; a request
+//   object with an id gets that id back; a value that is no object gets a
+//   reply without one.
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/reader.h"
+#include "line_splitter.h"
+#include "protocol.h"
+#include "request_loop.h"
+#include "require.h"
+#include "same_value.h"
+
+namespace {
+
+constexpr std::string_view kInvalidJson =
+    "{\"ok\": false, \"error\": {\"code\": \"invalid_request\", \"message\": \"Invalid "
+    "JSON\"}}\r\n";
+
+// Results built from client values, and failures of every kind, some with
+// client text in their message.
+class EchoAdapter : public HostAdapter {
+ public:
+  json::Value capabilities() override { return json::Object{{"echo", true}}; }
+  json::Value document_identity() override {
+    throw ProtocolError("no_active_document", "No active document");
+  }
+  json::Value capture_selected_text() override {
+    return json::Object{{"text", "Vi\u1ec7t \U0001F600 \u2028"}};
+  }
+  json::Value capture_document_frames() override { throw std::runtime_error("host failed"); }
+  json::Value select_range(const json::Value& object_id, const json::Value& start,
+                           const json::Value& end) override {
+    return json::Object{{"objectId", object_id}, {"start", start}, {"end", end}};
+  }
+  json::Value replace_range(const json::Value& object_id, const json::Value&, const json::Value&,
+                            const json::Value&, const json::Value& replacement) override {
+    if (object_id.is_string()) throw std::runtime_error(object_id.as_string());
+    return replacement;
+  }
+  json::Value replace_ranges(const json::Value& items) override {
+    if (items.is_string()) throw ProtocolError("stale_text", items.as_string(), items);
+    return json::Array{items, items};
+  }
+};
+
+// The lines of `bytes` as the client means them: each ends at LF, CR LF or
+// a lone CR, and a last line needs no line end.
+std::vector<std::string_view> lines_of(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\n' && bytes[i] != '\r') continue;
+    lines.push_back(bytes.substr(start, i - start));
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+// Blank: made only of the UTF-8 forms of the loop's white space characters.
+// UTF-8 is prefix-free, so taking the first form that matches is exact.
+bool is_blank(std::string_view line) {
+  static constexpr std::string_view kWhiteSpace[] = {
+      "\t",           "\n",           "\v",           "\f",           "\r",
+      "\x1c",         "\x1d",         "\x1e",         "\x1f",         " ",
+      "\xc2\x85",     "\xc2\xa0",     "\xe1\x9a\x80", "\xe2\x80\x80", "\xe2\x80\x81",
+      "\xe2\x80\x82", "\xe2\x80\x83", "\xe2\x80\x84", "\xe2\x80\x85", "\xe2\x80\x86",
+      "\xe2\x80\x87", "\xe2\x80\x88", "\xe2\x80\x89", "\xe2\x80\x8a", "\xe2\x80\xa8",
+      "\xe2\x80\xa9", "\xe2\x80\xaf", "\xe2\x81\x9f", "\xe3\x80\x80"};
+  while (!line.empty()) {
+    std::size_t matched = 0;
+    for (const std::string_view space : kWhiteSpace) {
+      if (line.starts_with(space)) matched = space.size();
+    }
+    if (matched == 0) return false;
+    line.remove_prefix(matched);
+  }
+  return true;
+}
+
+bool is_printable_ascii(std::string_view text) {
+  for (const char c : text) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+void check_reply(std::string_view line, std::string_view reply) {
+  require(reply.ends_with("\r\n"), "a reply ends with CR LF");
+  const std::string_view body = reply.substr(0, reply.size() - 2);
+  require(is_printable_ascii(body), "a reply is one line of printable ASCII");
+  const json::Value answer = json::parse(body);
+  require(answer.is_object(), "a reply is a JSON object");
+  const json::Value* ok = answer.find("ok");
+  require(ok && ok->is_bool(), "a reply says whether it is ok");
+
+  json::Value request;
+  try {
+    request = json::parse(line);
+  } catch (const json::ParseError&) {
+    require(reply == kInvalidJson, "a line that is not JSON gets the Invalid JSON reply");
+    return;
+  }
+  const json::Value* id = request.find("id");
+  const json::Value* echoed = answer.find("id");
+  if (id) {
+    require(echoed && same_value(*id, *echoed), "a request's id comes back unchanged");
+  } else {
+    require(!echoed, "a reply without a request id has none");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t chunk = data[0] == 0xFF ? size : std::size_t{1} + data[0];
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  EchoAdapter adapter;
+  std::vector<std::string> handed_over;
+  const auto answer = [&](std::string_view line) {
+    handed_over.emplace_back(line);
+    std::string reply;
+    const bool replied = answer_line(adapter, line, reply);
+    require(replied != is_blank(line), "a line gets a reply exactly when it is not blank");
+    if (replied) {
+      check_reply(line, reply);
+    } else {
+      require(reply.empty(), "a blank line adds nothing to the output");
+    }
+    return true;
+  };
+  LineSplitter splitter;
+  for (std::size_t at = 0; at < input.size(); at += chunk) {
+    require(splitter.push(input.substr(at, chunk), answer), "the splitter goes on");
+  }
+  require(splitter.finish(answer), "the splitter finishes");
+
+  const std::vector<std::string_view> expected = lines_of(input);
+  require(handed_over.size() == expected.size(), "every line is handed over once");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    require(handed_over[i] == expected[i], "lines are handed over whole and in order");
+  }
+  return 0;
+}
