@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "automation/automation.h"
 #include "automation/standin/table.h"
 #include "automation/standin/unique_fd.h"
+#include "automation/standin/wire.h"
 #include "json/writer.h"
 #include "standin_process.h"
 
@@ -84,6 +86,21 @@ class StandinHost : public testing::Test {
   TemporaryDirectory files_;
   int documents_ = 0;
 };
+
+// A call that changes the document state: it redraws, which the snapshot
+// counts. Requests that fail or are refused must never run it.
+const std::string kRedrawCall = "{\"call\":[0,\"DoJavaScript\",[\"app.redraw(); 'ran'\"]]}";
+
+std::string snapshot_of(StandinProcess& host) {
+  return host.control("{\"command\": \"snapshot\"}");
+}
+
+// True when the host has closed `socket`: its end, or a reset as the host
+// closed with bytes unread.
+bool closed_by_host(int socket) {
+  char byte = 0;
+  return ::recv(socket, &byte, 1, 0) <= 0;
+}
 
 // Sends `bytes` and reads one reply line; "" when the host closes instead.
 std::string exchange_raw(int socket, const std::string& bytes) {
@@ -234,7 +251,8 @@ TEST_F(StandinHost, ReferencesFailOnceTheHostQuitsAndNeverReachANewOne) {
 
 TEST_F(StandinHost, HostileBytesGetAnErrorOrLoseTheirConnection) {
   auto host = start_host({document("a.ai")});
-  const std::string malformed[] = {
+  const std::string before = snapshot_of(*host);
+  std::vector<std::string> malformed{
       "garbage\n",
       "\xFF\xFE\x00\x01\n"s,
       "{}\n",
@@ -247,6 +265,9 @@ TEST_F(StandinHost, HostileBytesGetAnErrorOrLoseTheirConnection) {
       "{\"get\":[99999,\"Name\"]}\n",
       std::string(100000, '[') + "\n",
   };
+  // A call cut short anywhere is no call: it gets an error and never runs.
+  for (std::size_t length = 0; length < kRedrawCall.size(); ++length)
+    malformed.push_back(kRedrawCall.substr(0, length) + "\n");
   const posix::UniqueFd socket = connect_raw();
   for (const std::string& line : malformed) {
     SCOPED_TRACE(line.substr(0, 60));
@@ -255,10 +276,12 @@ TEST_F(StandinHost, HostileBytesGetAnErrorOrLoseTheirConnection) {
   EXPECT_EQ(exchange_raw(socket.get(), "{\"get\":[0,\"ActiveDocument\"]}\n"),
             "{\"value\": {\"object\": 1}}");
 
-  // Connections left mid-message or mid-call.
-  for (const std::string& unfinished : {std::string("{\"get\":[0,"), std::string(1 << 20, 'x'),
-                                        std::string("{\"call\":[0,\"DoJavaScript\",[\"'") +
-                                            std::string(1 << 20, 'y') + "'\"]]}\n"}) {
+  // Connections left mid-message or mid-call; a call left without its line
+  // end is dropped unrun.
+  for (const std::string& unfinished :
+       {std::string("{\"get\":[0,"), std::string(1 << 20, 'x'), kRedrawCall,
+        std::string("{\"call\":[0,\"DoJavaScript\",[\"'") + std::string(1 << 20, 'y') +
+            "'\"]]}\n"}) {
     const posix::UniqueFd left = connect_raw();
     ::send(left.get(), unfinished.data(), unfinished.size(), MSG_NOSIGNAL);
   }
@@ -266,11 +289,40 @@ TEST_F(StandinHost, HostileBytesGetAnErrorOrLoseTheirConnection) {
   const ObjectPtr app = automation::attach(kProgId);
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(run_script(app, "'fine'"), "fine");
+  EXPECT_EQ(snapshot_of(*host), before);
+}
+
+TEST_F(StandinHost, LineOverTheLimitClosesOnlyItsConnection) {
+  auto host = start_host({document("a.ai")});
+  const std::string before = snapshot_of(*host);
+  const posix::UniqueFd socket = connect_raw();
+  // The redrawing call, then more bytes than any line may hold before its
+  // line end: the call is carried out, the rest is never read as a message.
+  EXPECT_EQ(exchange_raw(socket.get(), kRedrawCall + "\n"), "{\"value\": \"ran\"}");
+  const std::string block(std::size_t{1} << 20, 'x');
+  std::size_t left = standin::wire::kMaxLineBytes + 1;
+  while (left > 0) {
+    const ssize_t sent =
+        ::send(socket.get(), block.data(), std::min(left, block.size()), MSG_NOSIGNAL);
+    if (sent <= 0) break;  // the host may close as soon as the limit is passed
+    left -= static_cast<std::size_t>(sent);
+  }
+  ::send(socket.get(), (kRedrawCall + "\n").data(), kRedrawCall.size() + 1, MSG_NOSIGNAL);
+  EXPECT_TRUE(closed_by_host(socket.get()));
+
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(run_script(app, "'fine'"), "fine");
+  // One redraw: the call after the long line never ran.
+  const std::string after = snapshot_of(*host);
+  EXPECT_NE(after.find("\"redraws\": 1"), std::string::npos) << after;
+  EXPECT_NE(before.find("\"redraws\": 0"), std::string::npos) << before;
 }
 
 TEST_F(StandinHost, ConnectionOfAnotherUserIsDropped) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
   auto host = start_host({document("a.ai")});
+  const std::string before = snapshot_of(*host);
   const std::string path = socket_path();
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -283,17 +335,16 @@ TEST_F(StandinHost, ConnectionOfAnotherUserIsDropped) {
     const sockaddr_un address = standin::table::socket_address(path);
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
       ::_exit(3);
-    const std::string request = "{\"get\":[0,\"ActiveDocument\"]}\n";
+    const std::string request = kRedrawCall + "\n";
     ::send(socket, request.data(), request.size(), MSG_NOSIGNAL);
-    // Dropped unanswered: the end of the stream, or a reset as the host
-    // closes with the request unread.
-    char reply = 0;
-    ::_exit(::recv(socket, &reply, 1, 0) <= 0 ? 0 : 4);
+    // Dropped unanswered and unrun.
+    ::_exit(closed_by_host(socket) ? 0 : 4);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_NE(host->error_output().find("another user"), std::string::npos);
+  EXPECT_EQ(snapshot_of(*host), before);
 
   const ObjectPtr app = automation::attach(kProgId);
   ASSERT_NE(app, nullptr);
