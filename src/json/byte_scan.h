@@ -4,6 +4,7 @@
 // and the writer spend their time.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -42,8 +43,9 @@ inline unsigned stops_in_block(__m128i bytes) {
   }
 }
 
-#else
+#endif
 
+// Whether any of eight bytes is one the scan stops at.
 template <Stop kStop>
 inline bool word_has_stop(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
@@ -57,12 +59,18 @@ inline bool word_has_stop(std::uint64_t word) {
   return found != 0;
 }
 
-#endif
+template <Stop kStop>
+inline constexpr auto kStops = [] {
+  std::array<bool, 256> stops{};
+  for (int c = 0; c < 256; ++c) {
+    stops[c] = c == '"' || c == '\\' || c < 0x20 || (kStop == Stop::writer && c >= 0x7F);
+  }
+  return stops;
+}();
 
 template <Stop kStop>
 inline bool is_stop(unsigned char c) {
-  if (c == '"' || c == '\\' || c < 0x20) return true;
-  return kStop == Stop::writer && c >= 0x7F;
+  return kStops<kStop>[c];
 }
 
 // The first byte from `p` on that the scan stops at, or `end`.
@@ -75,14 +83,13 @@ inline const unsigned char* find_stop(const unsigned char* p, const unsigned cha
     if (stops != 0) return p + std::countr_zero(stops);
     p += 16;
   }
-#else
+#endif
   while (end - p >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     if (word_has_stop<kStop>(word)) break;
     p += 8;
   }
-#endif
   while (p != end && !is_stop<kStop>(*p)) ++p;
   return p;
 }

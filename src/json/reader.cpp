@@ -40,15 +40,56 @@ std::int32_t hex4(const unsigned char* p) {
   return value;
 }
 
+// An open container while it is read: where its elements begin on the
+// stack of finished values.
+struct Frame {
+  std::size_t start;
+  bool is_object;
+};
+
+// What reading needs besides the text. Each thread keeps one from one parse
+// to the next, so that reading a request line allocates only for the value
+// it makes; a workspace grown by a very large text is let go afterwards.
+struct Workspace {
+  std::vector<Value> values;
+  std::vector<Frame> frames;
+  std::vector<std::uint32_t> slots;
+  std::string scratch;
+
+  void clear() {
+    values.clear();
+    frames.clear();
+  }
+  void release_if_large() {
+    constexpr std::size_t kLargeBytes = 1 << 20;
+    if (values.capacity() * sizeof(Value) > kLargeBytes) values = {};
+    if (slots.capacity() * sizeof(std::uint32_t) > kLargeBytes) slots = {};
+    if (scratch.capacity() > kLargeBytes) scratch = {};
+  }
+};
+
 // Reads without recursion: finished values wait on `values_` (an object's as
 // name, value, name, value...) until their container closes, and `frames_`
 // records where each open container's elements begin.
 class Parser {
  public:
-  explicit Parser(std::string_view text)
+  Parser(std::string_view text, Workspace& workspace)
       : begin_(reinterpret_cast<const unsigned char*>(text.data())),
         p_(begin_),
-        end_(begin_ + text.size()) {}
+        end_(begin_ + text.size()),
+        workspace_(workspace),
+        values_(workspace.values),
+        frames_(workspace.frames),
+        slots_(workspace.slots),
+        scratch_(workspace.scratch) {
+    workspace_.clear();
+  }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+  ~Parser() {
+    workspace_.clear();
+    workspace_.release_if_large();
+  }
 
   Value run() {
     skip_blanks();
@@ -63,11 +104,6 @@ class Parser {
   }
 
  private:
-  struct Frame {
-    std::size_t start;
-    bool is_object;
-  };
-
   [[noreturn]] void fail(const char* what) const {
     throw ParseError(std::string(what) + " at offset " + std::to_string(p_ - begin_));
   }
@@ -116,7 +152,7 @@ class Parser {
         return true;
       case '"':
         ++p_;
-        values_.emplace_back(read_string());
+        read_string(values_.emplace_back(std::string()).as_string());
         return false;
       case 't':
         expect_word("true");
@@ -166,7 +202,7 @@ class Parser {
   // A member's name and the colon after it, with the blanks around them.
   void read_name() {
     expect('"');
-    values_.emplace_back(read_string());
+    read_string(values_.emplace_back(std::string()).as_string());
     skip_blanks();
     expect(':');
     skip_blanks();
@@ -184,24 +220,26 @@ class Parser {
     values_.push_back(std::move(container));
   }
 
-  // The rest of a string whose opening quote has been read. The text is
-  // known to be UTF-8, so only quotes, backslashes and control characters
-  // need a look; a string with escapes is put together in `scratch_` and
-  // copied once, at its final size.
-  std::string read_string() {
+  // The rest of a string whose opening quote has been read, into `text`
+  // where it will stay: a short text is copied each time it is moved. The
+  // text is known to be UTF-8, so only quotes, backslashes and control
+  // characters need a look; a string with escapes is put together in
+  // `scratch_` and copied once, at its final size.
+  void read_string(std::string& text) {
     const unsigned char* run = p_;
     p_ = detail::find_stop<detail::Stop::reader>(p_, end_);
     if (p_ != end_ && *p_ == '"') {
-      std::string text(chars(run), chars(p_));
+      text.assign(chars(run), chars(p_));
       ++p_;
-      return text;
+      return;
     }
     scratch_.assign(chars(run), chars(p_));
     for (;;) {
       if (p_ == end_) fail("unterminated string");
       if (*p_ == '"') {
         ++p_;
-        return scratch_;
+        text = scratch_;
+        return;
       }
       if (*p_ != '\\') fail("control character in string");
       ++p_;
@@ -309,10 +347,11 @@ class Parser {
   const unsigned char* const begin_;
   const unsigned char* p_;
   const unsigned char* const end_;
-  std::vector<Value> values_;
-  std::vector<Frame> frames_;
-  std::vector<std::uint32_t> slots_;
-  std::string scratch_;
+  Workspace& workspace_;
+  std::vector<Value>& values_;
+  std::vector<Frame>& frames_;
+  std::vector<std::uint32_t>& slots_;
+  std::string& scratch_;
 };
 
 }  // namespace
@@ -322,7 +361,8 @@ Value parse(std::string_view text) {
   if (!detail::is_valid_utf8(reinterpret_cast<const unsigned char*>(text.data()), text.size())) {
     throw ParseError("invalid UTF-8");
   }
-  return Parser(text).run();
+  thread_local Workspace workspace;
+  return Parser(text, workspace).run();
 }
 
 }  // namespace json

@@ -196,6 +196,41 @@ void escape_block(const unsigned char*& p, char*& o) {
 
 #endif
 
+// Copies plain bytes from `p` until the first that is not, or `limit`.
+// Whole blocks are copied and then cut short, so `o` needs 16 bytes of room
+// beyond what is copied.
+void copy_plain(const unsigned char*& p, const unsigned char* limit, char*& o) {
+#ifdef JSON_BYTE_SCAN_SSE2
+  while (limit - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block);
+    const unsigned stops = stops_in_block<Stop::writer>(block);
+    if (stops != 0) {
+      const int plain = std::countr_zero(stops);
+      p += plain;
+      o += plain;
+      return;
+    }
+    p += 16;
+    o += 16;
+  }
+  while (limit - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    std::memcpy(o, &word, sizeof word);
+    if (word_has_stop<Stop::writer>(word)) break;
+    p += 8;
+    o += 8;
+  }
+  while (p != limit && !is_stop<Stop::writer>(*p)) *o++ = static_cast<char>(*p++);
+#else
+  const unsigned char* stop = find_stop<Stop::writer>(p, limit);
+  std::memcpy(o, p, static_cast<std::size_t>(stop - p));
+  o += stop - p;
+  p = stop;
+#endif
+}
+
 }  // namespace
 
 // Plain bytes are copied a run at a time; each other character becomes its
@@ -203,17 +238,20 @@ void escape_block(const unsigned char*& p, char*& o) {
 // once; when that is UTF-8, as text almost always is, it is escaped a block
 // at a time without further checks.
 void write_string(std::string_view text, OutputBuffer& out) {
-  // Each byte makes at most six: room is made a slice at a time, plus what
-  // a character crossing the slice's end and whole-block copies may need.
+  // Each byte makes at most six: room is made a slice at a time, plus the
+  // quotes, a character crossing the slice's end and whole-block copies.
   constexpr std::size_t kSlice = 4096;
   constexpr std::size_t kSpare = 64;
   auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
+  auto room_for_slice = [&] {
+    return out.room(6 * std::min<std::size_t>(kSlice, static_cast<std::size_t>(end - p)) + kSpare);
+  };
   bool is_utf8 = false;
-  out.append('"');
-  while (p < end) {
+  char* o = room_for_slice();
+  *o++ = '"';
+  for (;;) {
     const auto* const slice_end = p + std::min<std::size_t>(kSlice, end - p);
-    char* o = out.room(6 * static_cast<std::size_t>(slice_end - p) + kSpare);
     while (p < slice_end) {
 #ifdef JSON_BYTE_SCAN_SSE2
       if (is_utf8 && slice_end - p >= 16 && end - p >= kBlockReach) {
@@ -221,10 +259,7 @@ void write_string(std::string_view text, OutputBuffer& out) {
         continue;
       }
 #endif
-      const unsigned char* stop = find_stop<Stop::writer>(p, slice_end);
-      std::memcpy(o, p, static_cast<std::size_t>(stop - p));
-      o += stop - p;
-      p = stop;
+      copy_plain(p, slice_end, o);
       if (p == slice_end) break;
       if (*p < 0x80) {
         o = put_ascii_escape(*p++, o);
@@ -241,9 +276,12 @@ void write_string(std::string_view text, OutputBuffer& out) {
       }
       o = put_character_escape(p, o);
     }
+    if (p >= end) break;
     out.commit(o);
+    o = room_for_slice();
   }
-  out.append('"');
+  *o++ = '"';
+  out.commit(o);
 }
 
 }  // namespace json::detail

@@ -276,6 +276,10 @@ bool is_valid_utf8(Utf8Check way, const unsigned char* bytes, std::size_t size) 
 }
 
 bool is_valid_utf8(const unsigned char* bytes, std::size_t size) {
+  // A few characters are checked sooner one at a time than a block's
+  // tables are set up.
+  constexpr std::size_t kShort = 32;
+  if (size < kShort) return is_valid_utf8_by_character(bytes, bytes + size);
   static const Utf8Check widest = can_check_utf8(Utf8Check::by_32_bytes) ? Utf8Check::by_32_bytes
                                   : can_check_utf8(Utf8Check::by_16_bytes)
                                       ? Utf8Check::by_16_bytes

@@ -59,25 +59,38 @@ Value::~Value() {
 }
 
 void Value::dismantle() {
-  // Only containers that hold further non-empty containers need the work
-  // list; for the rest, the ordinary destruction is one level deep.
-  auto move_nested_into = [](Value& parent, std::vector<Value>& out) {
+  // Only containers that hold further non-empty containers go on the work
+  // list; the rest are destroyed as usual, one level deep. So the list, and
+  // its allocation, is needed only for trees more than two levels deep.
+  auto is_deep = [](const Value& v) {
+    if (v.is_array()) {
+      for (const Value& element : v.as_array()) {
+        if (is_nonempty_container(element)) return true;
+      }
+    } else if (v.is_object()) {
+      for (const Member& member : v.as_object()) {
+        if (is_nonempty_container(member.second)) return true;
+      }
+    }
+    return false;
+  };
+  auto move_deep_into = [&](Value& parent, std::vector<Value>& out) {
     if (parent.is_array()) {
       for (Value& element : parent.as_array()) {
-        if (is_nonempty_container(element)) out.push_back(std::move(element));
+        if (is_deep(element)) out.push_back(std::move(element));
       }
     } else if (parent.is_object()) {
       for (Member& member : parent.as_object()) {
-        if (is_nonempty_container(member.second)) out.push_back(std::move(member.second));
+        if (is_deep(member.second)) out.push_back(std::move(member.second));
       }
     }
   };
   std::vector<Value> pending;
-  move_nested_into(*this, pending);
+  move_deep_into(*this, pending);
   while (!pending.empty()) {
     Value last = std::move(pending.back());
     pending.pop_back();
-    move_nested_into(last, pending);
+    move_deep_into(last, pending);
   }
 }
 

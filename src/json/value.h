@@ -33,11 +33,15 @@ class Value {
   Value() = default;
   Value(std::nullptr_t) {}
   Value(bool b) : v_(b) {}
-  Value(Integer i) : v_(std::move(i)) {}
+  Value(const Integer& i) : v_(i) {}
+  Value(Integer&& i) : v_(std::move(i)) {}
   Value(std::int64_t i) : v_(Integer{std::to_string(i)}) {}
   Value(int i) : Value(static_cast<std::int64_t>(i)) {}
   Value(double d) : v_(d) {}
-  Value(std::string s) : v_(std::move(s)) {}
+  // Texts are taken by reference: a short text lives inside its string, so
+  // each move of it is a copy, which a by-value parameter would add.
+  Value(const std::string& s) : v_(s) {}
+  Value(std::string&& s) : v_(std::move(s)) {}
   Value(std::string_view s) : v_(std::string(s)) {}
   Value(const char* s) : v_(std::string(s)) {}
   Value(Array a) : v_(std::move(a)) {}
@@ -87,5 +91,30 @@ class Value {
 
   std::variant<std::nullptr_t, bool, Integer, double, std::string, Array, Object> v_;
 };
+
+// An object made of the given names and values, in order:
+// object_of("id", 1, "result", std::move(result)). Each value is moved in
+// when it can be; an initializer list (Object{{"id", 1}}) copies every
+// member, nested values and long texts included.
+template <typename... NamesAndValues>
+Object object_of(NamesAndValues&&... names_and_values);
+
+namespace detail {
+inline void add_members(Object&) {}
+template <typename Name, typename Member, typename... Rest>
+void add_members(Object& object, Name&& name, Member&& value, Rest&&... rest) {
+  object.emplace_back(std::forward<Name>(name), std::forward<Member>(value));
+  add_members(object, std::forward<Rest>(rest)...);
+}
+}  // namespace detail
+
+template <typename... NamesAndValues>
+Object object_of(NamesAndValues&&... names_and_values) {
+  static_assert(sizeof...(names_and_values) % 2 == 0, "names and values come in pairs");
+  Object object;
+  object.reserve(sizeof...(names_and_values) / 2);
+  detail::add_members(object, std::forward<NamesAndValues>(names_and_values)...);
+  return object;
+}
 
 }  // namespace json

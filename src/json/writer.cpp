@@ -67,13 +67,15 @@ bool write_start(const Value& value, OutputBuffer& out) {
 }
 
 // Walks the tree with an explicit stack of open containers, so that deep
-// nesting cannot overflow the call stack.
+// nesting cannot overflow the call stack. Each thread keeps its stack from
+// one write to the next: a reply then needs no allocation of its own.
 void write_tree(const Value& root, OutputBuffer& out) {
   struct Open {
     const Value* container;
     std::size_t next;
   };
-  std::vector<Open> open;
+  thread_local std::vector<Open> open;
+  open.clear();
   const Value* current = &root;
   for (;;) {
     if (write_start(*current, out)) open.push_back({current, 0});
@@ -107,10 +109,49 @@ void write_tree(const Value& root, OutputBuffer& out) {
   }
 }
 
+// More than the written text can take: a text's every byte can become six,
+// and nothing else is longer than its digits plus a separator. Reserved up
+// front, it spares a large reply the reallocations on the way, each of which
+// holds the old buffer and the new one at once; pages reserved and never
+// written take no memory.
+std::size_t size_bound(const Value& root) {
+  constexpr std::size_t kScalar = 32;  // a double's text, a literal, a separator
+  thread_local std::vector<const Value*> pending;
+  pending.assign(1, &root);
+  std::size_t bound = 0;
+  while (!pending.empty()) {
+    const Value& value = *pending.back();
+    pending.pop_back();
+    switch (value.type()) {
+      case Value::Type::string:
+        bound += 6 * value.as_string().size() + kScalar;
+        break;
+      case Value::Type::integer:
+        bound += value.as_integer().digits.size() + kScalar;
+        break;
+      case Value::Type::array:
+        bound += kScalar;
+        for (const Value& element : value.as_array()) pending.push_back(&element);
+        break;
+      case Value::Type::object:
+        bound += kScalar;
+        for (const Member& member : value.as_object()) {
+          bound += 6 * member.first.size() + kScalar;
+          pending.push_back(&member.second);
+        }
+        break;
+      default:
+        bound += kScalar;
+    }
+  }
+  return bound;
+}
+
 }  // namespace
 
 void write(const Value& value, std::string& out) {
   const std::size_t initial_size = out.size();
+  out.reserve(initial_size + size_bound(value));
   try {
     OutputBuffer buffer(out);
     write_tree(value, buffer);
