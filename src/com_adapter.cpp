@@ -80,16 +80,14 @@ std::string IllustratorComAdapter::run_script(std::string_view script,
 }
 
 json::Value IllustratorComAdapter::capabilities() {
-  return json::Object{{"supports_focus", true},
-                      {"supports_quick_fix", true},
-                      {"supports_bulk_quick_fix", true},
-                      {"supports_text_flags", true}};
+  return json::object_of("supports_focus", true, "supports_quick_fix", true,
+                         "supports_bulk_quick_fix", true, "supports_text_flags", true);
 }
 
 json::Value IllustratorComAdapter::document_identity() {
   require_attached();
   DocumentIdentity identity = identify_document();
-  return json::Object{{"id", std::move(identity.name)}, {"path", std::move(identity.full_name)}};
+  return json::object_of("id", std::move(identity.name), "path", std::move(identity.full_name));
 }
 
 json::Value IllustratorComAdapter::capture_document_frames() {
@@ -97,7 +95,7 @@ json::Value IllustratorComAdapter::capture_document_frames() {
   const DocumentIdentity identity = identify_document();
   json::Value frames = json::parse(run_script("getFrames", "getFrames()"));
   if (!frames.is_array()) unexpected_reply("capture_document_frames");
-  return json::Object{{"revision", identity.revision()}, {"frames", std::move(frames)}};
+  return json::object_of("revision", identity.revision(), "frames", std::move(frames));
 }
 
 json::Value IllustratorComAdapter::capture_selected_text() {
@@ -115,14 +113,10 @@ json::Value IllustratorComAdapter::capture_selected_text() {
   const json::Value& start = member(selection, "start", operation);
   if (!text.is_string()) unexpected_reply(operation);
   json::Value end = add_length(start, count_characters(text.as_string()));
-  return json::Object{
-      {"document_id", automation::take_text(identity.document->get("Name"), "Name")},
-      {"revision", identity.revision()},
-      {"text", text},
-      {"persistent", member(selection, "persistent", operation)},
-      {"object_id", member(selection, "objectId", operation)},
-      {"start", start},
-      {"end", std::move(end)}};
+  return json::object_of(
+      "document_id", automation::take_text(identity.document->get("Name"), "Name"), "revision",
+      identity.revision(), "text", text, "persistent", member(selection, "persistent", operation),
+      "object_id", member(selection, "objectId", operation), "start", start, "end", std::move(end));
 }
 
 json::Value IllustratorComAdapter::select_range(const json::Value& object_id,
@@ -159,5 +153,5 @@ json::Value IllustratorComAdapter::replace_ranges(const json::Value& items) {
   const std::string reply = run_script("doReplace", call);
   if (reply.starts_with("\"mismatch:"))
     throw ProtocolError("stale_text", "Text mismatch: " + reply);
-  return json::Object{{"replaced", reply == "\"true\""}, {"revision", identity.revision()}};
+  return json::object_of("replaced", reply == "\"true\"", "revision", identity.revision());
 }

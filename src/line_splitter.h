@@ -3,6 +3,8 @@
 // end of input, tells whether an LF follows it.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,25 @@ class LineSplitter {
   bool held_by_cr_ = false;  // pending_ is complete and ended by a CR
 };
 
+// The position of the first CR or LF in `bytes`, or npos. Eight bytes at a
+// time: a word holds one of them when it XORed with that byte repeated has a
+// zero byte.
+inline std::size_t find_line_end(std::string_view bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const auto has_zero_byte = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if (has_zero_byte(word ^ (kOnes * '\r')) || has_zero_byte(word ^ (kOnes * '\n'))) break;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' || bytes[i] == '\n') return i;
+  }
+  return std::string_view::npos;
+}
+
 template <typename OnLine>
 bool LineSplitter::push(std::string_view bytes, OnLine&& on_line) {
   if (bytes.empty()) return true;
@@ -33,7 +54,7 @@ bool LineSplitter::push(std::string_view bytes, OnLine&& on_line) {
     pending_.clear();
   }
   while (!bytes.empty()) {
-    const auto end = bytes.find_first_of("\r\n");
+    const auto end = find_line_end(bytes);
     if (end == std::string_view::npos) {
       pending_.append(bytes);
       return true;

@@ -134,13 +134,10 @@ json::Value handle_request(HostAdapter& adapter, const json::Value& request) {
       const std::string name = method.is_string() ? method.as_string() : json::write(method);
       return failure(id, error_object("method_not_found", "Unknown method: " + name));
     }
-    json::Value result = operation->run(adapter, request);
-    return json::Object{{"id", *id}, {"ok", true}, {"result", std::move(result)}};
+    return json::object_of("id", *id, "ok", true, "result", operation->run(adapter, request));
   } catch (const ProtocolError& error) {
-    json::Value details = error.details();
-    return failure(id, json::Object{{"code", error.code()},
-                                    {"message", error.what()},
-                                    {"details", std::move(details)}});
+    return failure(id, json::object_of("code", error.code(), "message", error.what(), "details",
+                                       error.details()));
   } catch (const std::exception& error) {
     return failure(id, error_object("internal_error", error.what()));
   }
