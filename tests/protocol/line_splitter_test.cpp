@@ -43,6 +43,17 @@ TEST(LineSplitter, LineEndsAndTiming) {
   for (const Case& c : cases) EXPECT_EQ(split(c.chunks), c.seen) << c.seen;
 }
 
+TEST(LineSplitter, FindsLineEndsAtEveryPositionOfLongLines) {
+  // Line ends are sought eight bytes at a time: each place within a word,
+  // and each word, is tried.
+  for (std::size_t length = 0; length < 24; ++length) {
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+      const std::string line(length, 'x');
+      EXPECT_EQ(split({line + end + "yyyyyyyyy"}), line + "|;yyyyyyyyy|") << length << end;
+    }
+  }
+}
+
 TEST(LineSplitter, StopsWhenAsked) {
   LineSplitter splitter;
   int lines = 0;
