@@ -93,7 +93,8 @@ json::Value IllustratorComAdapter::document_identity() {
 json::Value IllustratorComAdapter::capture_document_frames() {
   require_attached();
   const DocumentIdentity identity = identify_document();
-  json::Value frames = json::parse(run_script("getFrames", "getFrames()"));
+  // Frame texts come from a UTF-16 world and may hold lone surrogates.
+  json::Value frames = json::parse(run_script("getFrames", "getFrames()"), json::Encoding::wtf8);
   if (!frames.is_array()) unexpected_reply("capture_document_frames");
   return json::object_of("revision", identity.revision(), "frames", std::move(frames));
 }
@@ -107,7 +108,7 @@ json::Value IllustratorComAdapter::capture_selected_text() {
                         "Kh\u00f4ng t\u00ecm th\u1ea5y v\u0103n b\u1ea3n n\u00e0o "
                         "\u0111\u01b0\u1ee3c b\u00f4i \u0111en!");
   }
-  const json::Value selection = json::parse(reply);
+  const json::Value selection = json::parse(reply, json::Encoding::wtf8);
   const char* operation = "capture_selected_text";
   const json::Value& text = member(selection, "text", operation);
   const json::Value& start = member(selection, "start", operation);

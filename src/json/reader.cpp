@@ -356,9 +356,11 @@ class Parser {
 
 }  // namespace
 
-Value parse(std::string_view text) {
+Value parse(std::string_view text, Encoding encoding) {
   // Checked whole, at once, so that strings can be taken as they stand.
-  if (!detail::is_valid_utf8(reinterpret_cast<const unsigned char*>(text.data()), text.size())) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  if (!detail::is_valid_utf8(bytes, text.size()) &&
+      !(encoding == Encoding::wtf8 && detail::is_valid_wtf8(bytes, text.size()))) {
     throw ParseError("invalid UTF-8");
   }
   thread_local Workspace workspace;

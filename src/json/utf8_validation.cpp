@@ -275,6 +275,26 @@ bool is_valid_utf8(Utf8Check way, const unsigned char* bytes, std::size_t size) 
   }
 }
 
+bool is_valid_wtf8(const unsigned char* bytes, std::size_t size) {
+  const unsigned char* const end = bytes + size;
+  bool after_high_surrogate = false;
+  for (const unsigned char* p = bytes; p != end;) {
+    if (*p < 0x80) {
+      after_high_surrogate = false;
+      ++p;
+      continue;
+    }
+    const std::size_t length = multibyte_length(p, end, true);
+    if (length == 0) return false;
+    const bool surrogate = p[0] == 0xED && p[1] >= 0xA0;
+    const bool low = surrogate && p[1] >= 0xB0;
+    if (low && after_high_surrogate) return false;
+    after_high_surrogate = surrogate && !low;
+    p += length;
+  }
+  return true;
+}
+
 bool is_valid_utf8(const unsigned char* bytes, std::size_t size) {
   // A few characters are checked sooner one at a time than a block's
   // tables are set up.

@@ -11,6 +11,10 @@ namespace json::detail {
 // processor offers.
 bool is_valid_utf8(const unsigned char* bytes, std::size_t size);
 
+// Whether the bytes are WTF-8: strict UTF-8, except that lone surrogates may
+// stand in their three-byte form (a pair must be one four-byte character).
+bool is_valid_wtf8(const unsigned char* bytes, std::size_t size);
+
 // The ways of checking, for tests that compare them.
 enum class Utf8Check { by_character, by_16_bytes, by_32_bytes };
 bool can_check_utf8(Utf8Check way);

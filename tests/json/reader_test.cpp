@@ -182,3 +182,14 @@ TEST(ReaderAndWriter, HandleSpecialCharactersAtEveryOffsetOfALongRun) {
 }
 
 }  // namespace
+
+TEST(Reader, TakesLoneSurrogatesInRawTextOnlyWhenAskedForWtf8) {
+  const std::string high = "\"a\xed\xa0\x80z\"";            // U+D800 on its own
+  const std::string low = "\"\xed\xb0\x80\"";               // U+DC00 on its own
+  const std::string pair = "\"\xed\xa0\x80\xed\xb0\x80\"";  // must be one four-byte character
+  EXPECT_THROW(json::parse(high), json::ParseError);
+  EXPECT_EQ(json::write(json::parse(high, json::Encoding::wtf8)), "\"a\\ud800z\"");
+  EXPECT_EQ(json::write(json::parse(low, json::Encoding::wtf8)), "\"\\udc00\"");
+  EXPECT_THROW(json::parse(pair, json::Encoding::wtf8), json::ParseError);
+  EXPECT_THROW(json::parse("\"\xed\xa0\"", json::Encoding::wtf8), json::ParseError);
+}
