@@ -45,7 +45,11 @@ bool answer_line(HostAdapter& adapter, std::string_view line, std::string& out) 
   if (is_blank(line)) return false;
   const std::size_t mark = out.size();
   try {
-    json::write(handle_request(adapter, json::parse(line)), out);
+    // Two statements, so that the request is freed before the reply is
+    // written: a long text the reply echoes is not held by the request, the
+    // reply and the written line all at once.
+    const json::Value reply = handle_request(adapter, json::parse(line));
+    json::write(reply, out);
   } catch (...) {
     out.resize(mark);
     out.append(kInvalidJson);
