@@ -16,4 +16,5 @@ require_packages() {
 }
 
 # What building and testing on Linux needs.
-LINUX_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev duktape-dev python3 clang-format)
+LINUX_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev duktape-dev python3 clang-format
+  libbenchmark-dev rapidjson-dev)

@@ -1,0 +1,18 @@
+// The inputs the benchmark run reads before any benchmark starts.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bench {
+
+struct LoadedInputs {
+  std::string capture_reply;                  // as the host returns it
+  std::string flood;                          // request lines, each ending in LF
+  std::vector<std::string_view> flood_lines;  // the same lines without their LF
+};
+
+const LoadedInputs& loaded_inputs();
+
+}  // namespace bench
