@@ -39,34 +39,59 @@ char* put_pair_escape(std::uint32_t code_point, char* o) {
   return put_u_escape(0xDC00 + ((code_point - 0x10000) & 0x3FF), o);
 }
 
-char* put_ascii_escape(unsigned char c, char* o) {
-  char short_form = 0;
-  switch (c) {
-    case '"':
-    case '\\':
-      short_form = static_cast<char>(c);
-      break;
-    case '\n':
-      short_form = 'n';
-      break;
-    case '\r':
-      short_form = 'r';
-      break;
-    case '\t':
-      short_form = 't';
-      break;
-    case '\b':
-      short_form = 'b';
-      break;
-    case '\f':
-      short_form = 'f';
-      break;
-    default:
-      return put_u_escape(c, o);
+// The escape of each ASCII character that needs one, padded to eight bytes
+// so that it is stored at once, with its length: no branch per character.
+struct AsciiEscape {
+  char text[8];
+  unsigned char length;
+};
+
+constexpr auto kAsciiEscapes = [] {
+  std::array<AsciiEscape, 128> escapes{};
+  constexpr char kDigits[] = "0123456789abcdef";
+  for (int c = 0; c < 128; ++c) {
+    AsciiEscape& escape = escapes[c];
+    char short_form = 0;
+    switch (c) {
+      case '"':
+      case '\\':
+        short_form = static_cast<char>(c);
+        break;
+      case '\n':
+        short_form = 'n';
+        break;
+      case '\r':
+        short_form = 'r';
+        break;
+      case '\t':
+        short_form = 't';
+        break;
+      case '\b':
+        short_form = 'b';
+        break;
+      case '\f':
+        short_form = 'f';
+        break;
+    }
+    escape.text[0] = '\\';
+    if (short_form != 0) {
+      escape.text[1] = short_form;
+      escape.length = 2;
+    } else {
+      const char u[] = {'u', '0', '0', kDigits[c >> 4], kDigits[c & 0xF]};
+      for (int i = 0; i < 5; ++i) escape.text[1 + i] = u[i];
+      escape.length = 6;
+    }
   }
-  o[0] = '\\';
-  o[1] = short_form;
-  return o + 2;
+  return escapes;
+}();
+
+// An ASCII character that needs an escape, as its escape; `o` needs eight
+// bytes of room.
+char* put_ascii_escape(unsigned char c, char* o) {
+  const AsciiEscape& escape = kAsciiEscapes[c];
+  std::memcpy(o, escape.text, sizeof escape.text);
+  return o + escape.length;
 }
 
 std::uint32_t decode2(const unsigned char* p) { return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu); }
