@@ -30,7 +30,7 @@ if [[ -z $build_dir ]]; then
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSIDECAR_BUILD_TESTS=OFF -DSIDECAR_BUILD_BENCHMARKS=ON >/dev/null
   cmake --build "$build_dir" -j2 --target sidecar_bench write_inputs capture_peak_memory \
-    illustrator-sidecar illustrator-standin
+    illustrator-sidecar illustrator-standin >&2
 fi
 if [[ -z $results ]]; then
   results=$(mktemp -d)
