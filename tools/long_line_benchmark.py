@@ -4,10 +4,11 @@
 For each size and each shape of request, starts the sidecar (with no host to
 attach to), sends one line of that many bytes, reads the reply and checks it,
 and reports the time taken (wall clock, and the sidecar's own CPU time) and
-the sidecar's peak resident memory as a multiple of the line. The promise is
-time linear in the size and memory at most 3 times the line; the verdicts at
-the end say whether the figures keep it, and the exit status is 1 when one
-does not.
+how far the sidecar's peak resident memory rose above what it held before
+the line (having answered one small request), as a multiple of the line.
+The promise is time linear in the size and memory at most 3 times the line;
+the verdict at the end says whether the figures keep it, and the exit status
+is 1 when they do not.
 
   tools/long_line_benchmark.py --sidecar build/default/src/illustrator-sidecar
   tools/long_line_benchmark.py --sidecar ... --sizes 64M,256M,1G
@@ -68,15 +69,26 @@ def cpu_seconds(pid):
 
 def measure(sidecar, shape, size):
     """Sends one line with `size` filler bytes; returns (line bytes, wall s,
-    CPU s, peak RSS bytes). Raises when the reply or the exit is wrong."""
+    CPU s, resident bytes before the line, peak resident bytes). Raises when
+    a reply or the exit is wrong."""
     filler = b"a" * CHUNK
     with tempfile.TemporaryDirectory() as runtime:
         proc = subprocess.Popen(sidecar, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE,
                                 env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
         try:
-            start = time.monotonic()
             out, into = proc.stdout.fileno(), proc.stdin.fileno()
+            # The memory of a sidecar that has answered a small request: what
+            # it holds whatever the line.
+            os.write(into, b'{"id": 0, "method": "capabilities"}\n')
+            small = b'{"id": 0, ' + CAPABILITIES
+            answered = b""
+            while len(answered) < len(small):
+                answered += os.read(out, len(small) - len(answered))
+            if answered != small:
+                raise RuntimeError(f"wrong reply to a small request: {answered!r}")
+            baseline = proc_status(proc.pid, "VmRSS")
+            start = time.monotonic()
             os.write(into, shape.before)
             left = size
             while left:
@@ -115,7 +127,7 @@ def measure(sidecar, shape, size):
         raise RuntimeError(f"wrong reply: begins {head[:80]!r}, ends {tail[-80:]!r}")
     if status != 0 or errors:
         raise RuntimeError(f"the sidecar ended with status {status}, stderr {errors[:200]!r}")
-    return len(shape.before) + size + len(shape.after), wall, cpu, peak
+    return len(shape.before) + size + len(shape.after), wall, cpu, baseline, peak
 
 
 def main():
@@ -128,19 +140,20 @@ def main():
     sizes = [parse_size(size) for size in args.sizes.split(",")]
 
     print(f"{'shape':<16} {'line MB':>9} {'wall s':>8} {'CPU s':>7} {'CPU ns/B':>9} "
-          f"{'peak MB':>9} {'peak/line':>9}")
+          f"{'base MB':>8} {'peak MB':>9} {'(peak-base)/line':>17}")
     kept = True
     for shape in SHAPES:
         per_byte = []
         for size in sizes:
-            line, wall, cpu, peak = measure(sidecar, shape, size)
+            line, wall, cpu, baseline, peak = measure(sidecar, shape, size)
             per_byte.append(cpu / line)
+            growth = (peak - baseline) / line
             print(f"{shape.name:<16} {line / 1e6:>9.1f} {wall:>8.2f} {cpu:>7.2f} "
-                  f"{cpu / line * 1e9:>9.2f} {peak / 1e6:>9.1f} {peak / line:>9.2f}",
-                  flush=True)
-            if peak > 3 * line:
+                  f"{cpu / line * 1e9:>9.2f} {baseline / 1e6:>8.1f} {peak / 1e6:>9.1f} "
+                  f"{growth:>17.3f}", flush=True)
+            if growth > 3:
                 kept = False
-                print(f"  memory: {peak / line:.2f} times the line, more than 3", flush=True)
+                print(f"  memory: {growth:.3f} times the line, more than 3", flush=True)
         # Linear: the CPU time per byte of the largest line is within twice
         # that of the smallest.
         if len(sizes) > 1 and per_byte[-1] > 2 * per_byte[0]:

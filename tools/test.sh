@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Linux build against the stand-in
-# host, then the Windows builds under Wine. Installs what it lacks.
+# host, the same under sanitizers, the fuzzers, then the Windows builds under
+# Wine. Installs what it lacks.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -16,6 +17,15 @@ cmake --build --preset default
 
 echo "== testing"
 ctest --preset default
+
+# Reliability (docs/reliability.md): the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then each libFuzzer harness
+# for a minute. About nine minutes on two cores, most of it the sanitizer build.
+echo "== sanitizers (preset asan)"
+tools/test_sanitized.sh
+
+echo "== fuzzing"
+FUZZ_SECONDS=60 fuzz/run.sh
 
 echo "== Windows builds under Wine"
 tools/wine/run_windows_cases.sh
