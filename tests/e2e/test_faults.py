@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Faults from either side, with the real executables: a host that dies in
-the middle of a script, and request lines that hold bytes that are not UTF-8
-or a NUL. Each faulty line gets exactly one reply and the next line is
-answered; the sidecar ends with status 0 and writes nothing on stderr."""
+the middle of a script or breaks the wire, and request lines that hold bytes
+that are not UTF-8 or a NUL. Each faulty line gets exactly one reply and the
+next line is answered; the sidecar ends with status 0 and writes nothing on
+stderr."""
 
 import json
 import os
 import shlex
+import socket
 import subprocess
 import tempfile
+import threading
 import unittest
 
 SIDECAR = shlex.split(os.environ["SIDECAR"])
@@ -86,6 +89,72 @@ class HostDiesInTheMiddleOfAScript(unittest.TestCase):
                                   "details": None}}))
                 self.assertEqual((status, err), (0, b""))
                 self.assertEqual(host.wait(), 1)
+
+
+class BrokenHost:
+    """Plays the host on the stand-in socket in `runtime`: answers the
+    document's properties as a host would, and DoJavaScript with `reply`, raw
+    bytes; closes the connection after them when `then_close`."""
+
+    def __init__(self, runtime, reply, then_close):
+        self.reply, self.then_close = reply, then_close
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(os.path.join(runtime, "Illustrator.Application.sock"))
+        self.listener.listen(1)
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        answers = {("get", "ActiveDocument"): b'{"value": {"object": 1}}\n',
+                   ("get", "Name"): b'{"value": "a.ai"}\n',
+                   ("get", "FullName"): b'{"value": "/a.ai"}\n'}
+        connection, _ = self.listener.accept()
+        with connection, connection.makefile("rb") as requests:
+            for line in requests:
+                kind, (_, member, *_) = next(iter(json.loads(line).items()))
+                if member != "DoJavaScript":
+                    connection.sendall(answers[(kind, member)])
+                    continue
+                connection.sendall(self.reply)
+                if self.then_close:
+                    return
+
+    def close(self):
+        self.thread.join(timeout=TIMEOUT)
+        self.listener.close()
+
+
+class HostThatBreaksTheWire(unittest.TestCase):
+    FAULTS = [
+        # (label, DoJavaScript's reply, then close)
+        ("not JSON", b"garbage\n", False),
+        ("bytes that are not UTF-8", b'{"value": "\xff"}\n', False),
+        ("a number for the script's text", b'{"value": 5}\n', False),
+        ("an object for the script's text", b'{"value": {"object": 9}}\n', False),
+        ("a script text that is not JSON", b'{"value": "[{\\"objectId\\": "}\n', False),
+        ("a script text nested a million deep", b'{"value": "' + b"[" * 1000000 + b'"}\n',
+         False),
+        ("a failure with a long text", b'{"error": "' + "\u00e9".encode() * 100000 + b'"}\n',
+         False),
+        ("half a reply, then gone", b'{"value": "[', True),
+        ("no reply, gone", b"", True),
+    ]
+
+    def test_the_request_fails_alone_and_the_next_line_is_answered(self):
+        for label, reply, then_close in self.FAULTS:
+            with self.subTest(label), tempfile.TemporaryDirectory() as runtime:
+                host = BrokenHost(runtime, reply, then_close)
+                out, status, err = run_sidecar(runtime, b'{"id": 1, "method": '
+                                               b'"capture_document_frames"}\n'
+                                               + CAPABILITIES_REQUEST + b"\n")
+                host.close()
+                self.assertEqual((status, err), (0, b""))
+                first, rest = out.split(b"\r\n", 1)
+                self.assertTrue(first.isascii())
+                failure = json.loads(first)
+                self.assertEqual((failure["id"], failure["ok"], failure["error"]["code"]),
+                                 (1, False, "internal_error"), failure)
+                self.assertEqual(rest, CAPABILITIES)
 
 
 class BytesThatAreNotText(unittest.TestCase):
