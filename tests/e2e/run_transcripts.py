@@ -29,83 +29,13 @@ before. The same transcripts run against the Windows builds under Wine:
 import argparse
 import json
 import os
-import queue
 import shlex
-import subprocess
 import sys
 import tempfile
-import threading
+
+from child_process import Failure, Process
 
 TIMEOUT = float(os.environ.get("TRANSCRIPT_TIMEOUT", "60"))
-
-
-class Failure(Exception):
-    pass
-
-
-class Process:
-    """A child whose standard output is read, line by line, on a thread."""
-
-    def __init__(self, command, env, separator):
-        self.proc = subprocess.Popen(
-            command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE, env=env)
-        self.lines = queue.Queue()
-        self.separator = separator
-        self.stderr = b""
-        threading.Thread(target=self._read, daemon=True).start()
-        threading.Thread(target=self._read_stderr, daemon=True).start()
-
-    def _read(self):
-        buffered = b""
-        while True:
-            chunk = self.proc.stdout.read1(1 << 16)
-            if not chunk:
-                break
-            buffered += chunk
-            while self.separator in buffered:
-                line, buffered = buffered.split(self.separator, 1)
-                self.lines.put(line)
-        if buffered:
-            self.lines.put(buffered + b"<no line end>")
-        self.lines.put(None)
-
-    def _read_stderr(self):
-        self.stderr = self.proc.stderr.read()
-
-    def send(self, data):
-        self.proc.stdin.write(data)
-        self.proc.stdin.flush()
-
-    def next_line(self, what):
-        try:
-            line = self.lines.get(timeout=TIMEOUT)
-        except queue.Empty:
-            raise Failure(f"no {what} within {TIMEOUT} s")
-        if line is None:
-            raise Failure(f"the process ended before its {what} "
-                          f"(status {self.proc.poll()})")
-        return line
-
-    def close(self, wait=True):
-        if self.proc.poll() is None and self.proc.stdin and not self.proc.stdin.closed:
-            try:
-                self.proc.stdin.close()
-            except BrokenPipeError:
-                pass
-        if wait:
-            try:
-                return self.proc.wait(timeout=TIMEOUT)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-                raise Failure("the process did not end at end of input")
-        return None
-
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-        self.proc.wait()
 
 
 def contains(actual, expected):
@@ -133,7 +63,7 @@ class Session:
         if self.host:
             raise Failure("a host is running already")
         paths = [os.path.join(self.base, document) for document in documents]
-        self.host = Process(shlex.split(self.args.standin) + paths, self.env, b"\n")
+        self.host = Process(shlex.split(self.args.standin) + paths, b"\n", TIMEOUT, self.env)
         ready = json.loads(self.host.next_line("ready line").rstrip(b"\r"))
         if ready.get("event") != "ready":
             raise Failure(f"unexpected first line from the host: {ready}")
@@ -145,18 +75,18 @@ class Session:
             self.host.kill()
         else:
             self.control('{"command": "quit"}')
-            self.host.close()
+            self.host.end()
         self.host = None
 
     def start_sidecar(self):
         if self.sidecar:
             raise Failure("the sidecar is running already")
-        self.sidecar = Process(shlex.split(self.args.sidecar), self.env, b"\r\n")
+        self.sidecar = Process(shlex.split(self.args.sidecar), b"\r\n", TIMEOUT, self.env)
 
     def request(self, line):
         if not self.sidecar:
             self.start_sidecar()
-        self.sidecar.send(line.encode("utf-8") + b"\n")
+        self.sidecar.send_line(line.encode("utf-8"))
 
     def expect_reply(self, expected):
         if not self.sidecar:
@@ -169,7 +99,7 @@ class Session:
     def control(self, command):
         if not self.host:
             raise Failure("no host for a control command")
-        self.host.send(command.encode("utf-8") + b"\n")
+        self.host.send_line(command.encode("utf-8"))
         self.control_reply = json.loads(self.host.next_line("control reply"))
 
     def expect_control(self, expected):
@@ -181,7 +111,7 @@ class Session:
     def finish(self):
         problems = []
         if self.sidecar:
-            status = self.sidecar.close()
+            status = self.sidecar.end()
             if status != 0:
                 problems.append(f"the sidecar ended with status {status}")
             extra = []
@@ -196,7 +126,7 @@ class Session:
                 problems.append(f"the sidecar wrote to stderr: {self.sidecar.stderr!r}")
         if self.host:
             self.control('{"command": "quit"}')
-            self.host.close()
+            self.host.end()
         self.runtime.cleanup()
         if problems:
             raise Failure("; ".join(problems))

@@ -13,13 +13,13 @@ Prints one PASS or FAIL line per case and a closing "N passed, N failed".
 import argparse
 import json
 import os
-import queue
 import shlex
-import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tests/e2e"))
+from child_process import Failure, Process  # noqa: E402
 
 TIMEOUT = float(os.environ.get("WINDOWS_CASE_TIMEOUT", "120"))
 
@@ -30,66 +30,6 @@ CAPABILITIES = {"supports_focus": True, "supports_quick_fix": True,
 SERVER_GONE = ("GetIDsOfNames of DoJavaScript failed: "
                "HRESULT 0x800706BA (RPC_S_SERVER_UNAVAILABLE)")
 CALL_FAILED = "Invoke of DoJavaScript failed: HRESULT 0x800706BE (RPC_S_CALL_FAILED)"
-
-
-class Failure(Exception):
-    pass
-
-
-class Process:
-    """A child whose output lines (ending in `separator`) are read on a thread."""
-
-    def __init__(self, command, separator):
-        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE)
-        self.separator = separator
-        self.lines = queue.Queue()
-        self.stderr = b""
-        threading.Thread(target=self._read, daemon=True).start()
-        threading.Thread(target=self._read_stderr, daemon=True).start()
-
-    def _read(self):
-        pending = b""
-        while chunk := self.proc.stdout.read1(1 << 20):
-            pending += chunk
-            *whole, pending = pending.split(self.separator)
-            for line in whole:
-                self.lines.put(line)
-        self.lines.put(None)
-
-    def _read_stderr(self):
-        self.stderr = self.proc.stderr.read()
-
-    def send(self, line):
-        self.proc.stdin.write(line + b"\n")
-        self.proc.stdin.flush()
-
-    def next_line(self, what):
-        try:
-            line = self.lines.get(timeout=TIMEOUT)
-        except queue.Empty:
-            raise Failure(f"no {what} within {TIMEOUT} s") from None
-        if line is None:
-            raise Failure(f"the process ended before its {what} (status {self.proc.poll()})")
-        return line
-
-    def end(self):
-        """Closes its input and waits; returns the exit status."""
-        if self.proc.poll() is None:
-            try:
-                self.proc.stdin.close()
-            except BrokenPipeError:
-                pass
-        try:
-            return self.proc.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise Failure("the process did not end at end of input") from None
-
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-        self.proc.wait()
 
 
 class Run:
@@ -109,27 +49,27 @@ class Run:
 
     def start_host(self, *documents, file_name="document{}.json"):
         paths = [self.write_document(file_name.format(i), d) for i, d in enumerate(documents)]
-        self.host = Process(shlex.split(self.args.standin) + paths, b"\n")
+        self.host = Process(shlex.split(self.args.standin) + paths, b"\n", TIMEOUT)
         ready = json.loads(self.host.next_line("ready line"))
         if ready.get("event") != "ready":
             raise Failure(f"the host began with {ready}")
 
     def control(self, command):
-        self.host.send(json.dumps(command).encode())
+        self.host.send_line(json.dumps(command).encode())
         return json.loads(self.host.next_line("control reply"))
 
     def start_sidecar(self):
-        self.sidecar = Process(shlex.split(self.args.sidecar), b"\r\n")
+        self.sidecar = Process(shlex.split(self.args.sidecar), b"\r\n", TIMEOUT)
 
     def ask(self, request):
         """Sends one request; returns the reply line as bytes."""
-        self.sidecar.send(json.dumps(request).encode())
+        self.sidecar.send_line(json.dumps(request).encode())
         return self.sidecar.next_line(f"reply to {request['method']}")
 
     def expect(self, request, **reply):
         """Sends `request`; the reply must be exactly `reply` as the sidecar
         writes it."""
-        self.sidecar.send(json.dumps(request).encode())
+        self.sidecar.send_line(json.dumps(request).encode())
         return self.expect_reply(request, **reply)
 
     def expect_reply(self, request, **reply):
@@ -248,7 +188,7 @@ def case_host_killed_during_call(run):
     # Attached and answering before the clock starts.
     run.expect(identity(1), ok=True, result={"id": "big.ai", "path": "C:\\big.ai"})
     request = capture(2)
-    run.sidecar.send(json.dumps(request).encode())
+    run.sidecar.send_line(json.dumps(request).encode())
     time.sleep(1)
     if not run.sidecar.lines.empty():
         raise Failure("the capture ended before the host could be killed in it")

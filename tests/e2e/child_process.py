@@ -1,0 +1,71 @@
+"""A child process of the end-to-end runners: lines to its standard input,
+and its output lines, read on a thread so that a silent child never blocks
+the runner past a time-out."""
+
+import queue
+import subprocess
+import threading
+
+
+class Failure(Exception):
+    pass
+
+
+class Process:
+    """A child whose output lines end in `separator`."""
+
+    def __init__(self, command, separator, timeout, env=None):
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, env=env)
+        self.separator = separator
+        self.timeout = timeout
+        self.lines = queue.Queue()
+        self.stderr = b""
+        threading.Thread(target=self._read, daemon=True).start()
+        threading.Thread(target=self._read_stderr, daemon=True).start()
+
+    def _read(self):
+        pending = b""
+        while chunk := self.proc.stdout.read1(1 << 20):
+            pending += chunk
+            *whole, pending = pending.split(self.separator)
+            for line in whole:
+                self.lines.put(line)
+        if pending:
+            self.lines.put(pending + b"<no line end>")
+        self.lines.put(None)
+
+    def _read_stderr(self):
+        self.stderr = self.proc.stderr.read()
+
+    def send_line(self, line):
+        self.proc.stdin.write(line + b"\n")
+        self.proc.stdin.flush()
+
+    def next_line(self, what):
+        """The next output line; Failure when none comes in time or the child ended."""
+        try:
+            line = self.lines.get(timeout=self.timeout)
+        except queue.Empty:
+            raise Failure(f"no {what} within {self.timeout} s") from None
+        if line is None:
+            raise Failure(f"the process ended before its {what} (status {self.proc.poll()})")
+        return line
+
+    def end(self):
+        """Closes its input and waits; returns the exit status."""
+        if self.proc.poll() is None:
+            try:
+                self.proc.stdin.close()
+            except BrokenPipeError:
+                pass
+        try:
+            return self.proc.wait(timeout=self.timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise Failure("the process did not end at end of input") from None
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
