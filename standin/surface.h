@@ -18,6 +18,12 @@ class HostError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The host is busy and refused the call without running it.
+class HostBusy : public HostError {
+ public:
+  using HostError::HostError;
+};
+
 // 0 is the application; other numbers name objects the host handed out.
 using ObjectId = std::uint64_t;
 constexpr ObjectId kApplication = 0;

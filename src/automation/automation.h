@@ -18,6 +18,13 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The host refused the call because it is busy: the call did not run, so it
+// may be made again.
+class Busy : public Error {
+ public:
+  using Error::Error;
+};
+
 class Object;
 using ObjectPtr = std::shared_ptr<Object>;
 

@@ -40,6 +40,8 @@ std::string answer(Surface& surface, std::string_view request_line) {
   wire::Reply reply;
   try {
     reply = carry_out(surface, request_line);
+  } catch (const HostBusy& busy) {
+    reply = wire::Rejected{busy.what()};
   } catch (const std::exception& error) {
     // The host's own failures, malformed requests, and running out of memory
     // on a huge one all fail this call alone.

@@ -20,6 +20,7 @@ namespace {
 
 using standin::wire::Failure;
 using standin::wire::Reference;
+using standin::wire::Rejected;
 using standin::wire::Reply;
 using standin::wire::Request;
 using standin::wire::Value;
@@ -41,7 +42,7 @@ TEST(Wire, RequestsAndRepliesSurviveTheTripUnchanged) {
       EXPECT_EQ(line.find('\n'), line.size() - 1);
       EXPECT_EQ(standin::wire::read_request(line.substr(0, line.size() - 1)), request);
     }
-    for (const Reply& reply : {Reply{Value{text}}, Reply{Failure{text}}}) {
+    for (const Reply& reply : {Reply{Value{text}}, Reply{Failure{text}}, Reply{Rejected{text}}}) {
       const std::string line = standin::wire::write_reply(reply);
       EXPECT_EQ(standin::wire::read_reply(line.substr(0, line.size() - 1)), reply);
     }

@@ -64,6 +64,8 @@ wire::Value HostConnection::exchange(wire::Request request) {
   }
   if (auto* failure = std::get_if<wire::Failure>(&reply))
     throw automation::Error(std::move(failure->text));
+  if (auto* rejected = std::get_if<wire::Rejected>(&reply))
+    throw automation::Busy(std::move(rejected->text));
   return std::get<wire::Value>(std::move(reply));
 }
 

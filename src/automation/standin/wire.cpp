@@ -133,6 +133,10 @@ std::string write_reply(Reply reply) {
     const std::size_t texts = failure->text.size();
     return write_line(one_member("error", std::move(failure->text)), texts);
   }
+  if (auto* rejected = std::get_if<Rejected>(&reply)) {
+    const std::size_t texts = rejected->text.size();
+    return write_line(one_member("rejected", std::move(rejected->text)), texts);
+  }
   Value& value = std::get<Value>(reply);
   const std::size_t texts = text_bytes(value);
   return write_line(one_member("value", to_json(std::move(value))), texts);
@@ -162,7 +166,8 @@ Reply read_reply(std::string_view line) {
   auto& [kind, body] = only_member(message);
   if (kind == "value") return from_json(body);
   if (kind == "error") return Failure{take_text(body, "An error")};
-  throw WireError("A reply is {\"value\":value} or {\"error\":\"text\"}");
+  if (kind == "rejected") return Rejected{take_text(body, "A refusal")};
+  throw WireError("A reply is {\"value\":value}, {\"error\":\"text\"} or {\"rejected\":\"text\"}");
 }
 
 }  // namespace standin::wire

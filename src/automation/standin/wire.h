@@ -2,7 +2,7 @@
 // line per request and one per reply, in order, over a Unix-domain socket.
 //   {"get":[object,"Name"]}            read a property
 //   {"call":[object,"Name",[args]]}    call a method
-//   {"value":value}  or  {"error":"text"}
+//   {"value":value}  or  {"error":"text"}  or  {"rejected":"text"} (busy, not run)
 // Objects are numbers (0 is the application); values are null, booleans,
 // numbers, texts, or {"object":number} for a reference, so a reference never
 // reads as a text. Texts are WTF-8 written with \u escapes, lone surrogates
@@ -53,7 +53,13 @@ struct Failure {
   friend bool operator==(const Failure&, const Failure&) = default;
 };
 
-using Reply = std::variant<Value, Failure>;
+// A call the host refused without running it, because it is busy.
+struct Rejected {
+  std::string text;
+  friend bool operator==(const Rejected&, const Rejected&) = default;
+};
+
+using Reply = std::variant<Value, Failure, Rejected>;
 
 // One line ending in LF. Throw WireError when a text is not WTF-8. They take
 // their message by value so that long texts move instead of being copied.
