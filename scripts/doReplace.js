@@ -11,9 +11,9 @@ function doReplace(items) {
     var group = groups.list[g];
     var frame = frames[group.key];
     if (frame === undefined) continue;
-    group.edits.sort(byStartDescending);
+    group.edits.sort(byPositionDescending);
     for (var e = 0; e < group.edits.length; e++) {
-      var edit = group.edits[e];
+      var edit = group.edits[e].edit;
       var range = frame.textRange;
       range.start = edit.start;
       range.end = edit.end;
@@ -34,8 +34,12 @@ function doReplace(items) {
   return replaced ? "true" : "false";
 }
 
-function byStartDescending(a, b) {
-  return b.start - a.start;
+// A total order, since the host's sort need not keep equal elements in
+// place: start descending; at one start, the longer range first, so that an
+// insertion there lands in front of the text that replaced it; then the later
+// edit in `items` first, so that insertions at one point keep their order.
+function byPositionDescending(a, b) {
+  return (b.edit.start - a.edit.start) || (b.edit.end - a.edit.end) || (b.position - a.position);
 }
 
 // Groups keyed by the text form of each edit's objectId. Keys carry a prefix
@@ -51,7 +55,7 @@ function groupEdits(items) {
       groups.byKey[key] = group;
       groups.list.push(group);
     }
-    group.edits.push(edit);
+    group.edits.push({edit: edit, position: i});
   }
   return groups;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "surface.h"
+#include "unstable_sort.h"
 
 namespace standin {
 namespace {
@@ -145,6 +146,7 @@ duk_ret_t trim_builtins(duk_context* ctx, void*) {
     duk_pop_2(ctx);
   }
   replace_from_char_code(ctx);
+  make_sort_unstable(ctx);
   return 0;
 }
 

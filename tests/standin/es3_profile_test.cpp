@@ -1,5 +1,7 @@
 // Scripts run in an ECMAScript 3 engine: what later editions added fails here
 // as it fails in the real host, and ES3 itself works.
+#include <set>
+
 #include "standin_fixture.h"
 
 namespace standin_test {
@@ -104,6 +106,22 @@ TEST_F(Es3ProfileTest, FromCharCodeKeepsSixteenBits) {
                 "':' + s.charCodeAt(1)"),
             "2:62976:65535");
   EXPECT_EQ(run("String.fromCharCode.length"), "1");
+}
+
+// Nothing promises a stable sort in the real host, so equal elements come out
+// in either order here, while the sort itself still sorts.
+TEST_F(Es3ProfileTest, SortIsNotStable) {
+  const std::string script =
+      "var a = [{k: 1, n: 'a'}, {k: 0, n: 'x'}, {k: 1, n: 'b'}, {k: 2, n: 'y'}];"
+      "a.sort(function (p, q) { return p.k - q.k; });"
+      "var s = ''; for (var i = 0; i < a.length; i++) s += a[i].n; s";
+  std::set<std::string> orders;
+  for (int run_number = 0; run_number < 64 && orders.size() < 2; ++run_number)
+    orders.insert(run(script));
+  EXPECT_EQ(orders, (std::set<std::string>{"xaby", "xbay"}));
+  EXPECT_EQ(run("[3, 1, 2, 10].sort().join(',') + ' ' + [].sort.length"), "1,10,2,3 1");
+  EXPECT_EQ(run("var h = [2, , 1]; h.sort(); h.length + ':' + h[0] + (1 in h) + (2 in h)"),
+            "3:1truefalse");
 }
 
 }  // namespace

@@ -57,9 +57,9 @@ host ../documents/corrections.json
 # A null element fails while the edits are grouped, before any is made; so
 # does `items` null. An object with `length` is walked like an array.
 > {"id": 11, "method": "replace_ranges", "items": [{"objectId": "order", "start": 0, "end": 3, "replacement": "A"}, null]}
-< {"id": 11, "ok": false, "error": {"code": "internal_error", "message": "TypeError: cannot read property 'objectId' of null (line 112)"}}
+< {"id": 11, "ok": false, "error": {"code": "internal_error", "message": "TypeError: cannot read property 'objectId' of null (line 116)"}}
 > {"id": 12, "method": "replace_ranges", "items": null}
-< {"id": 12, "ok": false, "error": {"code": "internal_error", "message": "TypeError: cannot read property 'length' of null (line 110)"}}
+< {"id": 12, "ok": false, "error": {"code": "internal_error", "message": "TypeError: cannot read property 'length' of null (line 114)"}}
 ! {"command": "snapshot"}
 = {"snapshot": {"redraws": 7, "documents": [{"frames": [{"contents": "The dog!! sat on the rug"}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}]}}
 > {"id": 13, "method": "replace_ranges", "items": {"length": 1, "0": {"objectId": "order", "start": 0, "end": 3, "replacement": "A"}}}
