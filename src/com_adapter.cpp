@@ -1,12 +1,12 @@
 #include "com_adapter.h"
 
-#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
 #include "embedded_scripts.h"
 #include "json/reader.h"
 #include "json/writer.h"
+#include "selection_end.h"
 #include "whole_number.h"
 
 namespace {
@@ -22,25 +22,6 @@ const json::Value& member(const json::Value& object, std::string_view name,
   const json::Value* value = object.find(name);
   if (!value) unexpected_reply(operation);
   return *value;
-}
-
-// Characters (code points) in WTF-8 text: every byte that does not continue
-// a sequence begins one.
-std::int64_t count_characters(std::string_view text) {
-  std::int64_t count = 0;
-  for (unsigned char byte : text) count += (byte & 0xC0) != 0x80;
-  return count;
-}
-
-json::Value add_length(const json::Value& start, std::int64_t length) {
-  if (start.is_number()) return start.as_number() + static_cast<double>(length);
-  if (start.is_integer()) {
-    const std::string& digits = start.as_integer().digits;
-    std::size_t used = 0;
-    long long value = std::stoll(digits, &used);  // out of range throws: an internal error
-    if (used == digits.size()) return static_cast<std::int64_t>(value + length);
-  }
-  unexpected_reply("capture_selected_text");
 }
 
 }  // namespace
@@ -113,7 +94,7 @@ json::Value IllustratorComAdapter::capture_selected_text() {
   const json::Value& text = member(selection, "text", operation);
   const json::Value& start = member(selection, "start", operation);
   if (!text.is_string()) unexpected_reply(operation);
-  json::Value end = add_length(start, count_characters(text.as_string()));
+  json::Value end = selection_end(start, text.as_string());
   return json::object_of(
       "document_id", automation::take_text(identity.document->get("Name"), "Name"), "revision",
       identity.revision(), "text", text, "persistent", member(selection, "persistent", operation),
