@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,30 @@ namespace {
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
 
+struct StandardStream {
+  DWORD handle_id;
+  int descriptor;
+  int mode;
+};
+
+// A process started without a standard handle gets the null device in its
+// place, both as the handle and as the C runtime's descriptor.
+void open_missing(const StandardStream& stream) {
+  const HANDLE current = GetStdHandle(stream.handle_id);
+  if (current != nullptr && current != INVALID_HANDLE_VALUE) return;
+  const bool reading = stream.descriptor == kStandardInput;
+  const HANDLE null_device =
+      CreateFileW(L"NUL", reading ? GENERIC_READ : GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (null_device == INVALID_HANDLE_VALUE) return;
+  SetStdHandle(stream.handle_id, null_device);
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(null_device), stream.mode);
+  if (descriptor >= 0 && descriptor != stream.descriptor) {
+    _dup2(descriptor, stream.descriptor);
+    _close(descriptor);
+  }
+}
+
 // The C runtime reads and writes at most INT_MAX bytes at a time.
 unsigned chunk_size(std::size_t size) {
   return static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX));
@@ -19,6 +44,11 @@ unsigned chunk_size(std::size_t size) {
 }  // namespace
 
 void prepare_standard_streams() {
+  for (const StandardStream& stream :
+       {StandardStream{STD_INPUT_HANDLE, kStandardInput, _O_RDONLY},
+        StandardStream{STD_OUTPUT_HANDLE, kStandardOutput, _O_WRONLY},
+        StandardStream{STD_ERROR_HANDLE, 2, _O_WRONLY}})
+    open_missing(stream);
   // Bytes as they are: in text mode the C runtime would write every LF as
   // CR LF, drop the CR of each CR LF it reads and stop at a Ctrl-Z.
   _setmode(kStandardInput, _O_BINARY);
@@ -42,12 +72,20 @@ bool write_output(std::string_view bytes) {
 
 #else
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 
-#include <unistd.h>
-
 void prepare_standard_streams() {
+  // open() takes the lowest free descriptor, so going up from 0 fills each
+  // closed one in turn.
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null_device = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null_device != descriptor && null_device >= 0) ::close(null_device);
+  }
   // A closed standard output shows as a failed write, not as a signal.
   std::signal(SIGPIPE, SIG_IGN);
 }

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <string_view>
 
-// Call once, before any reading or writing.
+// Call once, first thing, before anything is opened: a standard stream that
+// was closed at start is opened on the null device, so that nothing opened
+// later (the connection to Illustrator) can take its place and be read or
+// written as if it were the client. Then switches the streams to raw bytes.
 void prepare_standard_streams();
 
 // Reads what is available, waiting for at least one byte; 0 at end of input.

@@ -206,5 +206,41 @@ class BytesThatAreNotText(unittest.TestCase):
                     self.assertEqual(replies[2 * index + 1] + b"\r\n", CAPABILITIES, label)
 
 
+class StandardStreamsClosedAtStart(unittest.TestCase):
+    """A sidecar started with a standard stream already closed, while a host
+    runs: the connection to the host must not take the stream's place."""
+
+    EDIT = {"id": 1, "method": "replace_ranges",
+            "items": [{"objectId": "Headline", "start": 0, "end": 0, "replacement": "x"}]}
+
+    def start(self, runtime, closed, stdin):
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+        return subprocess.Popen(SIDECAR, stdin=stdin, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=env,
+                                preexec_fn=lambda: os.close(closed))
+
+    def test_closed_input_is_an_empty_input(self):
+        with tempfile.TemporaryDirectory() as runtime:
+            host = Host(runtime)
+            sidecar = self.start(runtime, 0, None)
+            out, err = sidecar.communicate(timeout=TIMEOUT)
+            self.assertEqual((sidecar.returncode, out, err), (0, b"", b""))
+            self.assertEqual(host.control({"command": "quit"}), {"ok": True})
+            self.assertEqual(host.wait(), 0)
+
+    def test_with_output_closed_every_request_still_reaches_the_host_alone(self):
+        lines = b"".join(json.dumps(dict(self.EDIT, id=n)).encode() + b"\n" for n in range(3))
+        with tempfile.TemporaryDirectory() as runtime:
+            host = Host(runtime)
+            sidecar = self.start(runtime, 1, subprocess.PIPE)
+            out, err = sidecar.communicate(lines, timeout=TIMEOUT)
+            self.assertEqual((sidecar.returncode, out, err), (0, b"", b""))
+            frame = host.control({"command": "snapshot"})["snapshot"]["documents"][0]["frames"][0]
+            self.assertTrue(frame["contents"].startswith("xxx"), frame["contents"])
+            self.assertFalse(frame["contents"].startswith("xxxx"), frame["contents"])
+            self.assertEqual(host.control({"command": "quit"}), {"ok": True})
+            self.assertEqual(host.wait(), 0)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
