@@ -23,7 +23,8 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DSIDECAR_BUILD_TESTS=OFF -DSIDECAR_BUILD_FUZZERS=ON >/dev/null
+  -DSIDECAR_BUILD_TESTS=OFF -DSIDECAR_BUILD_FUZZERS=ON \
+  -DSIDECAR_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" -j2 --target request_loop_fuzzer json_round_trip_fuzzer
 
 for harness in request_loop json_round_trip; do

@@ -20,6 +20,17 @@ namespace {
   throw HostError(where + ": " + problem);
 }
 
+// Appended rather than written as "\"" + name: GCC 12 at -O3 reports a false
+// -Wrestrict inside std::string for a literal plus a temporary string.
+std::string quoted(std::string_view name) {
+  std::string text;
+  text.reserve(name.size() + 2);
+  text += '"';
+  text += name;
+  text += '"';
+  return text;
+}
+
 void check_members(const json::Value& value, const std::string& where,
                    std::initializer_list<std::string_view> allowed) {
   if (!value.is_object()) fail(where, "must be an object");
@@ -31,7 +42,7 @@ void check_members(const json::Value& value, const std::string& where,
 }
 
 std::u16string text(const json::Value& value, const std::string& where, std::string_view name) {
-  if (!value.is_string()) fail(where, "\"" + std::string(name) + "\" must be a text");
+  if (!value.is_string()) fail(where, quoted(name) + " must be a text");
   return utf16_from_utf8(value.as_string());
 }
 
@@ -45,7 +56,7 @@ bool flag_or(const json::Value& object, const std::string& where, std::string_vi
              bool fallback) {
   const json::Value* value = object.find(name);
   if (!value) return fallback;
-  if (!value->is_bool()) fail(where, "\"" + std::string(name) + "\" must be true or false");
+  if (!value->is_bool()) fail(where, quoted(name) + " must be true or false");
   return value->as_bool();
 }
 
@@ -64,7 +75,7 @@ double number(const json::Value& value, const std::string& where, std::string_vi
     const std::string& digits = value.as_integer().digits;
     std::from_chars(digits.data(), digits.data() + digits.size(), result);
   }
-  if (!std::isfinite(result)) fail(where, "\"" + std::string(name) + "\" must hold numbers");
+  if (!std::isfinite(result)) fail(where, quoted(name) + " must hold numbers");
   return result;
 }
 
@@ -74,8 +85,7 @@ std::array<double, N> numbers_or(const json::Value& object, const std::string& w
   const json::Value* value = object.find(name);
   if (!value) return fallback;
   if (!value->is_array() || value->as_array().size() != N) {
-    fail(where,
-         "\"" + std::string(name) + "\" must be an array of " + std::to_string(N) + " numbers");
+    fail(where, quoted(name) + " must be an array of " + std::to_string(N) + " numbers");
   }
   std::array<double, N> result{};
   for (std::size_t i = 0; i < N; ++i) result[i] = number(value->as_array()[i], where, name);
@@ -89,7 +99,7 @@ std::size_t position(const json::Value& object, const std::string& where, std::s
       std::from_chars(value->as_integer().digits.data(),
                       value->as_integer().digits.data() + value->as_integer().digits.size(), result)
               .ec != std::errc()) {
-    fail(where, "\"" + std::string(name) + "\" must be a whole number of at least 0");
+    fail(where, quoted(name) + " must be a whole number of at least 0");
   }
   return result;
 }
@@ -131,7 +141,7 @@ class DocumentBuilder {
  private:
   static const json::Array& array(const json::Value& value, const std::string& where,
                                   std::string_view name) {
-    if (!value.is_array()) fail(where, "\"" + std::string(name) + "\" must be an array");
+    if (!value.is_array()) fail(where, quoted(name) + " must be an array");
     return value.as_array();
   }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Linux build against the stand-in
-# host, the same under sanitizers, the fuzzers, then the Windows builds under
-# Wine. Installs what it lacks.
+# host, the plain Release builds that users make (GCC and Clang), the suite
+# under sanitizers, the fuzzers, then the Windows release archive under Wine.
+# Installs what it lacks.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -17,6 +18,10 @@ cmake --build --preset default
 
 echo "== testing"
 ctest --preset default
+
+# As users build: no preset, default options, Release, with GCC and with Clang,
+# each with every test. About eight minutes on two cores.
+tools/test_plain_builds.sh
 
 # Reliability (docs/reliability.md): the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then each libFuzzer harness

@@ -191,7 +191,7 @@ TEST(LongText, WriterRejectsIllFormedBytesAnywhereInALongText) {
       // On a character's first byte, so that the bytes around stay whole.
       while (at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80) ++at;
       bytes.insert(at, bad);
-      if (bad == "\xc3" || bad == "\xe1\x80") bytes.insert(at + bad.size(), "a");
+      if (bad == "\xc3" || bad == "\xe1\x80") bytes.insert(at + bad.size(), 1, 'a');
       EXPECT_THROW(json::write(json::Value(bytes)), json::WriteError) << at;
     }
   }

@@ -40,7 +40,9 @@ TEST(Nesting, DeepObjectsParseAndDestroy) {
 }
 
 TEST(Nesting, ADeepValueFailingLateIsReleased) {
-  EXPECT_THROW(json::parse("[" + nested_arrays(kDeep) + ",]"), json::ParseError);
+  std::string text = nested_arrays(kDeep + 1);
+  text.insert(text.size() - 1, 1, ',');  // [[...]],]
+  EXPECT_THROW(json::parse(text), json::ParseError);
 }
 
 }  // namespace

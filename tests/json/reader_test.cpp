@@ -144,19 +144,27 @@ TEST(Reader, StoresStringsAsWtf8) {
   EXPECT_EQ(json::parse(R"("\u00e9\u20AC")").as_string(), "\xc3\xa9\xe2\x82\xac");
 }
 
+// Appended rather than "k" + a temporary string: GCC 12 at -O3 reports a
+// false -Wrestrict inside std::string for that.
+std::string member_name(int i) {
+  std::string name(1, 'k');
+  name += std::to_string(i);
+  return name;
+}
+
 TEST(Reader, RepeatedNamesInALargeObjectKeepFirstPlaceAndLastValue) {
   // Enough members that the reader indexes names instead of scanning.
   std::string text = "{";
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 500; ++i) {
-      text += "\"k" + std::to_string(i) + "\":" + std::to_string(round * 1000 + i) + ",";
+      text += '"' + member_name(i) + "\":" + std::to_string(round * 1000 + i) + ",";
     }
   }
   text += "\"last\":true}";
   const json::Object members = json::parse(text).as_object();
   ASSERT_EQ(members.size(), 501u);
   for (int i = 0; i < 500; ++i) {
-    EXPECT_EQ(members[i].first, "k" + std::to_string(i));
+    EXPECT_EQ(members[i].first, member_name(i));
     EXPECT_EQ(members[i].second.as_integer().digits, std::to_string(2000 + i));
   }
   EXPECT_EQ(members[500].first, "last");

@@ -94,10 +94,14 @@ TEST(Writer, WritesIntegerDigitsAndRejectsMalformedOnes) {
 }
 
 TEST(Writer, SeparatesWithOneBlankAfterCommasAndColons) {
+  // Nested arrays spelled with json::Value: a braced list holding one Array is
+  // a copy of it for Clang and an array around it for GCC.
+  const json::Value empty(json::Array{});
+  const json::Value one_deep(json::Array{empty});
   const json::Value value(
       json::Object{{"a", json::Array{1, 2.5, "x", nullptr, true, false}},
                    {"b", json::Object{{"c", json::Array{}}, {"d", json::Object{}}}},
-                   {"", json::Array{json::Array{json::Array{}}}}});
+                   {"", json::Array{one_deep}}});
   EXPECT_EQ(json::write(value),
             R"({"a": [1, 2.5, "x", null, true, false], "b": {"c": [], "d": {}}, "": [[[]]]})");
 }

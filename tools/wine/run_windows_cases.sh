@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds illustrator-sidecar.exe and illustrator-standin.exe with mingw-w64
-# (preset "windows", into build/windows), then runs under Wine, in a fresh
-# prefix that is removed afterwards: the Windows-only cases, the stream tests
-# and every end-to-end transcript, against the Windows builds. Installs what
-# it lacks from Debian's packages. Exit status 0 only when everything passed.
+# Builds the Windows release archive with mingw-w64 (preset "windows", into
+# build/windows: illustrator-sidecar-<version>-windows-x64.zip and its .sha256),
+# checks its checksum and unpacks it into a temporary folder, then runs under
+# Wine, in a fresh prefix that is removed afterwards: the Windows-only cases,
+# the stream tests and every end-to-end transcript, against the programs from
+# the archive, so that what ships is what is tested. Installs what it lacks
+# from Debian's packages. Exit status 0 only when everything passed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -13,19 +15,39 @@ cd "$root"
 source tools/require_packages.sh
 require_packages cmake ninja-build duktape-dev python3 g++-mingw-w64-x86-64-posix wine wine64
 
-echo "== cross-building for Windows"
+echo "== cross-building the Windows release archive"
 started=$SECONDS
 cmake --preset windows >/dev/null
-cmake --build --preset windows
+cmake --build --preset windows --target package
 echo "   ($((SECONDS - started)) s)"
-
-sidecar="wine $build/src/illustrator-sidecar.exe"
-standin="wine $build/standin/windows/illustrator-standin.exe"
-class_id=$(grep -o '{[0-9A-F-]\{36\}}' standin/windows/class_id.h)
 
 # shellcheck source=wine_prefix.sh
 source "$root/tools/wine/wine_prefix.sh"
-trap wine_prefix_remove EXIT
+unpacked=$(mktemp -d /tmp/sidecar-archive.XXXXXX)
+trap 'wine_prefix_remove; rm -rf "$unpacked"' EXIT
+
+# The archive's name as CPack made it: illustrator-sidecar-<version>-windows-x64.
+name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[[ $name == illustrator-sidecar-*-windows-x64 ]] || {
+  echo "unexpected archive name: ${name:-none}" >&2
+  exit 1
+}
+echo "== checking and unpacking $name.zip"
+(cd "$build" && sha256sum --check --strict "$name.zip.sha256")
+(cd "$unpacked" && cmake -E tar xf "$build/$name.zip")
+programs=$unpacked/$name
+for file in illustrator-sidecar.exe illustrator-standin.exe README.md docs/protocol.md \
+  docs/standin.md; do
+  [[ -f $programs/$file ]] || {
+    echo "the archive lacks $name/$file" >&2
+    exit 1
+  }
+done
+
+sidecar="wine $programs/illustrator-sidecar.exe"
+standin="wine $programs/illustrator-standin.exe"
+class_id=$(grep -o '{[0-9A-F-]\{36\}}' standin/windows/class_id.h)
+
 echo "== setting up a Wine prefix"
 started=$SECONDS
 wine_prefix_create "$class_id"
