@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds illustrator-sidecar.exe and illustrator-standin.exe with mingw-w64
 # (preset "windows", into build/windows), then runs under Wine, in a fresh
-# prefix that is removed afterwards: the Windows-only cases, the stream tests
-# and every end-to-end transcript, against the Windows builds. Installs what
+# prefix that is removed afterwards: the Windows-only cases, the busy host,
+# the stream tests and every end-to-end transcript, against the Windows builds. Installs what
 # it lacks from Debian's packages. Exit status 0 only when everything passed.
 set -euo pipefail
 
@@ -35,6 +35,11 @@ status=0
 echo "== Windows-only cases under Wine"
 started=$SECONDS
 python3 tools/wine/windows_cases.py --sidecar "$sidecar" --standin "$standin" || status=1
+echo "   ($((SECONDS - started)) s)"
+
+echo "== a busy host under Wine (refusals from the host's message filter)"
+started=$SECONDS
+SIDECAR="$sidecar" STANDIN="$standin" python3 tests/e2e/test_busy.py || status=1
 echo "   ($((SECONDS - started)) s)"
 
 echo "== stream behaviour under Wine (binary mode, lone CR, closed output)"
