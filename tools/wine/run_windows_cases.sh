@@ -2,8 +2,9 @@
 # Builds illustrator-sidecar.exe and illustrator-standin.exe with mingw-w64
 # (preset "windows", into build/windows), then runs under Wine, in a fresh
 # prefix that is removed afterwards: the Windows-only cases, the busy host,
-# the stream tests and every end-to-end transcript, against the Windows builds. Installs what
-# it lacks from Debian's packages. Exit status 0 only when everything passed.
+# the stream tests and every end-to-end transcript, against the Windows
+# builds. Installs what it lacks from Debian's packages. Exit status 0 only
+# when everything passed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
