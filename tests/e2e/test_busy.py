@@ -170,24 +170,19 @@ class ShortSpells(BusyTest):
 
 class LongSpells(BusyTest):
     def test_past_the_bound_the_reply_says_illustrator_is_busy(self):
-        self.session.start_sidecar()
-        self.succeeds({"method": "document_identity"}, IDENTITY)
+        # Started during the spell: on COM the attachment itself is refused.
         self.session.busy(seconds=LONG_SPELL)
+        self.session.start_sidecar()
         # Not no_active_document: the document is open.
-        self.is_busy({"method": "document_identity"})
-        # Not internal_error.
-        self.is_busy({"method": "select_range", "objectId": "Title", "start": 0, "end": 5})
-        self.session.busy(seconds=0)
-        self.succeeds({"method": "document_identity"}, IDENTITY)
-        self.assertEqual(self.session.activations(), 0)
-
-    def test_a_sidecar_started_during_a_long_spell_attaches_once_it_ends(self):
-        self.session.busy(seconds=LONG_SPELL)
-        self.session.start_sidecar()
         self.is_busy({"method": "document_identity"})
         self.session.busy(seconds=0)
         # Not detached for life.
         self.succeeds({"method": "document_identity"}, IDENTITY)
+        self.session.busy(seconds=LONG_SPELL)
+        # Not internal_error, and nothing was done.
+        self.is_busy({"method": "select_range", "objectId": "Title", "start": 0, "end": 5})
+        self.session.busy(seconds=0)
+        self.assertEqual(self.session.activations(), 0)
 
 
 if __name__ == "__main__":
