@@ -7,13 +7,14 @@ namespace bench {
 namespace {
 
 class FakeDocument : public automation::Object {
- public:
-  automation::Value get(std::string_view property) override {
+ protected:
+  automation::Value get_once(std::string_view property) override {
     if (property == "Name") return std::string("Tài liệu.ai");
     if (property == "FullName") return std::string("/Users/designer/Tài liệu.ai");
     throw automation::Error("the document has no member " + std::string(property));
   }
-  automation::Value call(std::string_view method, std::vector<automation::Value>) override {
+  automation::Value call_once(std::string_view method,
+                              const std::vector<automation::Value>&) override {
     throw automation::Error("the document has no method " + std::string(method));
   }
 };
@@ -23,13 +24,13 @@ class FakeDocument : public automation::Object {
 FakeApplication::FakeApplication(std::string script_reply)
     : document_(std::make_shared<FakeDocument>()), script_reply_(std::move(script_reply)) {}
 
-automation::Value FakeApplication::get(std::string_view property) {
+automation::Value FakeApplication::get_once(std::string_view property) {
   if (property == "ActiveDocument") return document_;
   throw automation::Error("the application has no member " + std::string(property));
 }
 
-automation::Value FakeApplication::call(std::string_view method,
-                                        std::vector<automation::Value> args) {
+automation::Value FakeApplication::call_once(std::string_view method,
+                                             const std::vector<automation::Value>& args) {
   if (method != "DoJavaScript" || args.size() != 1) {
     throw automation::Error("the application has no method " + std::string(method));
   }

@@ -22,8 +22,10 @@ class FakeApplication : public automation::Object {
   // after receiving it from a real host.
   void hand_over_once() { once_ = true; }
 
-  automation::Value get(std::string_view property) override;
-  automation::Value call(std::string_view method, std::vector<automation::Value> args) override;
+ protected:
+  automation::Value get_once(std::string_view property) override;
+  automation::Value call_once(std::string_view method,
+                              const std::vector<automation::Value>& args) override;
 
  private:
   automation::ObjectPtr document_;

@@ -26,14 +26,40 @@ const json::Value& member(const json::Value& object, std::string_view name,
 
 }  // namespace
 
-IllustratorComAdapter::IllustratorComAdapter() : app_(automation::attach(kProgId)) {}
+IllustratorComAdapter::IllustratorComAdapter()
+    : IllustratorComAdapter(Attach([] { return automation::attach(kProgId); })) {}
 
 IllustratorComAdapter::IllustratorComAdapter(automation::ObjectPtr app) : app_(std::move(app)) {}
 
+IllustratorComAdapter::IllustratorComAdapter(Attach attach) : attach_(std::move(attach)) {
+  try {
+    this->attach();
+  } catch (const automation::Busy&) {
+    // Remembered: the first operation that needs Illustrator tries again.
+  }
+}
+
 std::string_view IllustratorComAdapter::get_jsx() { return scripts::text("prelude"); }
 
-void IllustratorComAdapter::require_attached() const {
-  if (!app_) throw ProtocolError("no_illustrator", "Illustrator is not running");
+void IllustratorComAdapter::attach() {
+  refused_as_busy_ = false;
+  try {
+    app_ = attach_();
+  } catch (const automation::Busy&) {
+    refused_as_busy_ = true;
+    throw;
+  }
+}
+
+template <typename Operation>
+json::Value IllustratorComAdapter::with_host(Operation&& operation) {
+  try {
+    if (!app_ && refused_as_busy_) attach();
+    if (!app_) throw ProtocolError("no_illustrator", "Illustrator is not running");
+    return operation();
+  } catch (const automation::Busy&) {
+    throw ProtocolError("illustrator_busy", "Illustrator is busy; try again when it is ready");
+  }
 }
 
 IllustratorComAdapter::DocumentIdentity IllustratorComAdapter::identify_document() const {
@@ -43,6 +69,9 @@ IllustratorComAdapter::DocumentIdentity IllustratorComAdapter::identify_document
     identity.name = automation::take_text(identity.document->get("Name"), "Name");
     identity.full_name = automation::take_text(identity.document->get("FullName"), "FullName");
     return identity;
+  } catch (const automation::Busy&) {
+    // Illustrator would not answer: whether a document is open is unknown.
+    throw;
   } catch (const std::exception&) {
     throw ProtocolError("no_active_document", "No active document");
   }
@@ -66,58 +95,63 @@ json::Value IllustratorComAdapter::capabilities() {
 }
 
 json::Value IllustratorComAdapter::document_identity() {
-  require_attached();
-  DocumentIdentity identity = identify_document();
-  return json::object_of("id", std::move(identity.name), "path", std::move(identity.full_name));
+  return with_host([&] {
+    DocumentIdentity identity = identify_document();
+    return json::object_of("id", std::move(identity.name), "path", std::move(identity.full_name));
+  });
 }
 
 json::Value IllustratorComAdapter::capture_document_frames() {
-  require_attached();
-  const DocumentIdentity identity = identify_document();
-  // Frame texts come from a UTF-16 world and may hold lone surrogates.
-  json::Value frames = json::parse(run_script("getFrames", "getFrames()"), json::Encoding::wtf8);
-  if (!frames.is_array()) unexpected_reply("capture_document_frames");
-  return json::object_of("revision", identity.revision(), "frames", std::move(frames));
+  return with_host([&] {
+    const DocumentIdentity identity = identify_document();
+    // Frame texts come from a UTF-16 world and may hold lone surrogates.
+    json::Value frames = json::parse(run_script("getFrames", "getFrames()"), json::Encoding::wtf8);
+    if (!frames.is_array()) unexpected_reply("capture_document_frames");
+    return json::object_of("revision", identity.revision(), "frames", std::move(frames));
+  });
 }
 
 json::Value IllustratorComAdapter::capture_selected_text() {
-  require_attached();
-  const DocumentIdentity identity = identify_document();
-  const std::string reply = run_script("doCaptureSelectedText", "doCaptureSelectedText()");
-  if (reply == "null") {
-    throw ProtocolError("no_selection",
-                        "Kh\u00f4ng t\u00ecm th\u1ea5y v\u0103n b\u1ea3n n\u00e0o "
-                        "\u0111\u01b0\u1ee3c b\u00f4i \u0111en!");
-  }
-  const json::Value selection = json::parse(reply, json::Encoding::wtf8);
-  const char* operation = "capture_selected_text";
-  const json::Value& text = member(selection, "text", operation);
-  const json::Value& start = member(selection, "start", operation);
-  if (!text.is_string()) unexpected_reply(operation);
-  json::Value end = selection_end(start, text.as_string());
-  return json::object_of(
-      "document_id", automation::take_text(identity.document->get("Name"), "Name"), "revision",
-      identity.revision(), "text", text, "persistent", member(selection, "persistent", operation),
-      "object_id", member(selection, "objectId", operation), "start", start, "end", std::move(end));
+  return with_host([&] {
+    const DocumentIdentity identity = identify_document();
+    const std::string reply = run_script("doCaptureSelectedText", "doCaptureSelectedText()");
+    if (reply == "null") {
+      throw ProtocolError("no_selection",
+                          "Kh\u00f4ng t\u00ecm th\u1ea5y v\u0103n b\u1ea3n n\u00e0o "
+                          "\u0111\u01b0\u1ee3c b\u00f4i \u0111en!");
+    }
+    const json::Value selection = json::parse(reply, json::Encoding::wtf8);
+    const char* operation = "capture_selected_text";
+    const json::Value& text = member(selection, "text", operation);
+    const json::Value& start = member(selection, "start", operation);
+    if (!text.is_string()) unexpected_reply(operation);
+    json::Value end = selection_end(start, text.as_string());
+    return json::object_of(
+        "document_id", automation::take_text(identity.document->get("Name"), "Name"), "revision",
+        identity.revision(), "text", text, "persistent", member(selection, "persistent", operation),
+        "object_id", member(selection, "objectId", operation), "start", start, "end",
+        std::move(end));
+  });
 }
 
 json::Value IllustratorComAdapter::select_range(const json::Value& object_id,
                                                 const json::Value& start, const json::Value& end) {
-  require_attached();
-  const std::string first = to_whole_number(start, "start");
-  const std::string last = to_whole_number(end, "end");
-  const std::string reply = run_script(
-      "doSelect", "doSelect(" + json::write(object_id) + ", " + first + ", " + last + ")");
-  std::string_view flag = reply;
-  while (!flag.empty() && flag.front() == '"') flag.remove_prefix(1);
-  while (!flag.empty() && flag.back() == '"') flag.remove_suffix(1);
-  std::string lowered(flag);
-  for (char& c : lowered) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  if (lowered != "true") {
-    throw ProtocolError("selection_failed",
-                        "Could not select the requested Illustrator text range");
-  }
-  return json::Object{{"selected", true}};
+  return with_host([&] {
+    const std::string first = to_whole_number(start, "start");
+    const std::string last = to_whole_number(end, "end");
+    const std::string reply = run_script(
+        "doSelect", "doSelect(" + json::write(object_id) + ", " + first + ", " + last + ")");
+    std::string_view flag = reply;
+    while (!flag.empty() && flag.front() == '"') flag.remove_prefix(1);
+    while (!flag.empty() && flag.back() == '"') flag.remove_suffix(1);
+    std::string lowered(flag);
+    for (char& c : lowered) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lowered != "true") {
+      throw ProtocolError("selection_failed",
+                          "Could not select the requested Illustrator text range");
+    }
+    return json::Object{{"selected", true}};
+  });
 }
 
 json::Value IllustratorComAdapter::replace_range(const json::Value&, const json::Value&,
@@ -127,13 +161,14 @@ json::Value IllustratorComAdapter::replace_range(const json::Value&, const json:
 }
 
 json::Value IllustratorComAdapter::replace_ranges(const json::Value& items) {
-  require_attached();
-  const DocumentIdentity identity = identify_document();
-  std::string call = "doReplace(";
-  json::write(items, call);
-  call += ")";
-  const std::string reply = run_script("doReplace", call);
-  if (reply.starts_with("\"mismatch:"))
-    throw ProtocolError("stale_text", "Text mismatch: " + reply);
-  return json::object_of("replaced", reply == "\"true\"", "revision", identity.revision());
+  return with_host([&] {
+    const DocumentIdentity identity = identify_document();
+    std::string call = "doReplace(";
+    json::write(items, call);
+    call += ")";
+    const std::string reply = run_script("doReplace", call);
+    if (reply.starts_with("\"mismatch:"))
+      throw ProtocolError("stale_text", "Text mismatch: " + reply);
+    return json::object_of("replaced", reply == "\"true\"", "revision", identity.revision());
+  });
 }

@@ -2,6 +2,7 @@
 // carries out each operation with a script run through DoJavaScript.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,10 +11,17 @@
 
 class IllustratorComAdapter : public HostAdapter {
  public:
+  // Gives the running application, nullptr when none runs; throws
+  // automation::Busy when it refused to be reached because it is busy.
+  using Attach = std::function<automation::ObjectPtr()>;
+
   // Attaches to the running Illustrator, if any; stays detached otherwise.
   IllustratorComAdapter();
   // Works with an application object obtained elsewhere (nullptr: detached).
   explicit IllustratorComAdapter(automation::ObjectPtr app);
+  // Attaches with `attach` now, and again later only where a busy
+  // application refused the attachment.
+  explicit IllustratorComAdapter(Attach attach);
 
   json::Value capabilities() override;
   json::Value document_identity() override;
@@ -38,10 +46,19 @@ class IllustratorComAdapter : public HostAdapter {
     std::string revision() const { return name + "|" + full_name; }
   };
 
-  void require_attached() const;
+  // Runs `operation` once the application is attached; a call that
+  // Illustrator kept refusing as busy, there or in `operation`, fails the
+  // request with `illustrator_busy`.
+  template <typename Operation>
+  json::Value with_host(Operation&& operation);
+  void attach();
   DocumentIdentity identify_document() const;
   // Runs the prelude, the named script and `encode(<call>)`; returns the reply.
   std::string run_script(std::string_view script, std::string_view call) const;
 
+  Attach attach_;
   automation::ObjectPtr app_;
+  // The application refused the attachment as busy: it runs, so the next
+  // operation tries again, rather than the adapter staying detached for life.
+  bool refused_as_busy_ = false;
 };

@@ -1,5 +1,5 @@
 // The stand-in application's state: its open documents in window order, the
-// counters tests read back, and the faults they arm.
+// counters tests read back, and the faults and busy spells they arm.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "busy_spell.h"
 #include "document.h"
 #include "surface.h"
 
@@ -51,6 +52,7 @@ class Application {
   std::uint64_t redraws = 0;
   AccessCounts accesses;
   Faults faults;
+  BusySpell busy;
 
  private:
   std::vector<OpenDocument>::iterator position_of(const Document* document);

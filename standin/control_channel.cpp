@@ -1,6 +1,8 @@
 #include "control_channel.h"
 
 #include <charconv>
+#include <chrono>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "document_file.h"
@@ -85,6 +87,46 @@ json::Object fail_next_script(Application& app, const json::Value& command) {
   return {};
 }
 
+std::uint64_t whole_calls(const json::Value& value) {
+  std::uint64_t calls = 0;
+  if (value.is_integer()) {
+    const std::string& digits = value.as_integer().digits;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), calls);
+    if (error == std::errc() && end == digits.data() + digits.size()) return calls;
+  }
+  throw HostError("\"calls\" must be a whole number from 0");
+}
+
+// From 0 up to a day.
+std::chrono::steady_clock::duration span_of(const json::Value& value) {
+  constexpr double kLongest = 24 * 60 * 60;
+  double seconds = -1;
+  if (value.is_number()) seconds = value.as_number();
+  if (value.is_integer()) seconds = std::strtod(value.as_integer().digits.c_str(), nullptr);
+  // Written so that NaN fails too.
+  if (!(seconds >= 0 && seconds <= kLongest))
+    throw HostError("\"seconds\" must be a number from 0 to 86400");
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(seconds));
+}
+
+// Replies with how many calls the spell it replaces refused.
+json::Object busy(Application& app, const json::Value& command) {
+  check_members(command, {"seconds", "calls"});
+  const json::Value* seconds = command.find("seconds");
+  const json::Value* calls = command.find("calls");
+  if ((seconds == nullptr) == (calls == nullptr)) {
+    throw HostError("busy takes either \"seconds\" or \"calls\"");
+  }
+  const std::uint64_t refused = app.busy.refused();
+  if (seconds) {
+    app.busy.for_span(span_of(*seconds));
+  } else {
+    app.busy.for_calls(whole_calls(*calls));
+  }
+  return {{"rejected", static_cast<std::int64_t>(refused)}};
+}
+
 json::Object run(Application& app, const json::Value& command, bool& quit_requested) {
   const json::Value* name = command.is_object() ? command.find("command") : nullptr;
   if (!name || !name->is_string()) throw HostError("a command is an object with \"command\"");
@@ -94,6 +136,7 @@ json::Object run(Application& app, const json::Value& command, bool& quit_reques
   if (verb == "activate") return activate(app, command);
   if (verb == "picture") return picture(app, command);
   if (verb == "fail_next_script") return fail_next_script(app, command);
+  if (verb == "busy") return busy(app, command);
   if (verb != "snapshot" && verb != "exit_in_next_script" && verb != "quit") {
     throw HostError("unknown command \"" + verb + "\"");
   }

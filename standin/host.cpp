@@ -31,6 +31,7 @@ class StandinHost final : public Host {
   void open(const std::string& file) { app_.open(read_document_file(file)); }
 
   Value get(ObjectId object, std::string_view property) override {
+    refuse_if_busy();
     if (object == kApplication) {
       if (!same_name(property, "ActiveDocument")) unknown_member("application", property);
       const Document* active = app_.active();
@@ -44,6 +45,7 @@ class StandinHost final : public Host {
   }
 
   Value call(ObjectId object, std::string_view method, std::vector<Value> args) override {
+    refuse_if_busy();
     if (object != kApplication) {
       document_of(object);
       unknown_member("document", method);
@@ -61,7 +63,14 @@ class StandinHost final : public Host {
 
   bool quit_requested() const override { return quit_requested_; }
 
+  bool refuses_call() override { return app_.busy.refuses_call(); }
+
  private:
+  // Before anything of the call runs, armed faults included.
+  void refuse_if_busy() {
+    if (refuses_call()) throw HostBusy("Illustrator is busy and did not run the call");
+  }
+
   const Document& document_of(ObjectId object) const {
     if (const Document* document = app_.find(object)) return *document;
     if (app_.handed_out(object)) throw HostError("the document has been closed");

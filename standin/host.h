@@ -25,6 +25,10 @@ class Host : public Surface {
 
   // True once a control command asked the host to quit.
   virtual bool quit_requested() const = 0;
+
+  // Asked for each incoming call before it runs: true when the host is busy
+  // and refuses it. get() and call() ask too, and throw HostBusy.
+  virtual bool refuses_call() = 0;
 };
 
 }  // namespace standin

@@ -11,6 +11,7 @@ setting:
   no-host        no host runs: the sidecar starts detached
   no-document    the host runs with no document open
   no-selection   the sample without its selection
+  busy           the host refuses every call for a minute (its busy command)
 
 Every method section (a `### `name`` heading) must hold an example that
 calls it, so that no method goes without one.
@@ -29,7 +30,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SAMPLE = os.path.join(ROOT, "standin", "samples", "book_fair.json")
 FENCE = re.compile(r"^```text example(?: (?P<setting>[\w-]+))?$")
 METHOD_HEADING = re.compile(r"^### `(?P<method>\w+)`$")
-SETTINGS = ("no-host", "no-document", "no-selection")
+SETTINGS = ("no-host", "no-document", "no-selection", "busy")
 
 
 class Example:
@@ -100,6 +101,10 @@ def open_session(setting, sidecar, standin):
         del document["selection"]
         session = Session(sidecar, standin, documents=[])
         session.control({"command": "open", "document": document})
+        return session
+    if setting == "busy":
+        session = Session(sidecar, standin, documents=[SAMPLE])
+        session.control({"command": "busy", "seconds": 60})
         return session
     return Session(sidecar, standin, documents=[SAMPLE])
 

@@ -1,8 +1,40 @@
 #include "automation/automation.h"
 
+#include <thread>
 #include <utility>
 
+#include "automation/attach_once.h"
+#include "automation/busy_wait.h"
+
 namespace automation {
+namespace {
+
+class SteadyClock final : public Clock {
+ public:
+  TimePoint now() override { return std::chrono::steady_clock::now(); }
+  void sleep_for(std::chrono::steady_clock::duration pause) override {
+    std::this_thread::sleep_for(pause);
+  }
+};
+
+}  // namespace
+
+Clock& real_clock() {
+  static SteadyClock clock;
+  return clock;
+}
+
+Value Object::get(std::string_view property) {
+  return retry_while_busy([&] { return get_once(property); });
+}
+
+Value Object::call(std::string_view method, std::vector<Value> args) {
+  return retry_while_busy([&] { return call_once(method, args); });
+}
+
+ObjectPtr attach(std::string_view prog_id) {
+  return retry_while_busy([&] { return backend::attach_once(prog_id); });
+}
 
 std::string take_text(Value&& value, std::string_view what) {
   if (auto* text = std::get_if<std::string>(&value)) return std::move(*text);

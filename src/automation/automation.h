@@ -32,15 +32,25 @@ using ObjectPtr = std::shared_ptr<Object>;
 using Value = std::variant<std::monostate, bool, double, std::string, ObjectPtr>;
 
 // A remote object reference. Calls fail with Error once the host is gone.
+// A call the host refuses as busy is made again until it is taken or the
+// bound of busy_wait.h has passed; then it fails with Busy.
 class Object {
  public:
   virtual ~Object() = default;
-  virtual Value get(std::string_view property) = 0;
-  virtual Value call(std::string_view method, std::vector<Value> args) = 0;
+  Value get(std::string_view property);
+  Value call(std::string_view method, std::vector<Value> args);
+
+ protected:
+  // One attempt each, supplied by the backend. Throw Busy when the host
+  // refused the call, which then did not run; `args` stay as they were, for
+  // the next attempt.
+  virtual Value get_once(std::string_view property) = 0;
+  virtual Value call_once(std::string_view method, const std::vector<Value>& args) = 0;
 };
 
 // The running instance registered under `prog_id`, or nullptr when none is
-// running or automation is unavailable. Never throws.
+// running or automation is unavailable. Throws Busy when the instance kept
+// refusing past the bound of busy_wait.h.
 ObjectPtr attach(std::string_view prog_id);
 
 // Narrowing helpers: throw Error naming `what` when the value has another kind.

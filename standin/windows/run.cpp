@@ -16,6 +16,7 @@
 #include "host.h"
 #include "json/writer.h"
 #include "windows/active_object.h"
+#include "windows/busy_filter.h"
 #include "windows/class_id.h"
 #include "windows/control_input.h"
 #include "windows/object_kinds.h"
@@ -85,6 +86,10 @@ int run(const std::vector<std::string>& document_files) {
     MSG unused;
     PeekMessageW(&unused, nullptr, 0, 0, PM_NOREMOVE);
 
+    // Filtering before the application is registered: no call can reach it
+    // unasked.
+    const automation::com::ComPtr<IMessageFilter> filter(BusyFilter::create(*host));
+    const FilterRegistration filtering(filter.get());
     const automation::com::ComPtr<IDispatch> application(
         SurfaceDispatch::create(*host, kApplication, kApplicationKind));
     const ActiveObject registration(application.get(), kApplicationClassId);

@@ -1,7 +1,9 @@
 // The portable halves of the Windows backend: text conversion to and from
-// COM's UTF-16, and the texts of failed calls.
+// COM's UTF-16, the texts of failed calls, and which of them a busy server
+// made without running them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "automation/com/com_failure.h"
@@ -73,6 +75,19 @@ TEST(ComFailureText, WithoutDescriptionNamesStepMemberAndCodes) {
   EXPECT_EQ(failure_text("Invoke", "DoJavaScript", 0x80020009, "", 0x80004005),
             "Invoke of DoJavaScript failed: HRESULT 0x80020009 (DISP_E_EXCEPTION), exception "
             "code 0x80004005 (E_FAIL)");
+}
+
+TEST(ComBusyRefusal, OnlyTheTwoCodesOfABusyServerAreMadeAgain) {
+  using automation::com::is_busy_refusal;
+  EXPECT_TRUE(is_busy_refusal(0x80010001));  // RPC_E_CALL_REJECTED
+  EXPECT_TRUE(is_busy_refusal(0x8001010A));  // RPC_E_SERVERCALL_RETRYLATER
+  // The call may have run, or will never succeed: a server gone or failing,
+  // a cancelled call, the member's own exception.
+  for (const std::uint32_t ran_or_failed :
+       {0x800706BAu, 0x800706BEu, 0x80010105u, 0x80010108u, 0x8001011Fu, 0x80020009u, 0x80004005u,
+        0x80010002u, 0x8001010Bu, 0x00000000u}) {
+    EXPECT_FALSE(is_busy_refusal(ran_or_failed)) << automation::com::hresult_text(ran_or_failed);
+  }
 }
 
 }  // namespace

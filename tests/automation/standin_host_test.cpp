@@ -204,6 +204,25 @@ TEST_F(StandinHost, ControlCommandsAreAnsweredOnePerLine) {
   EXPECT_EQ(run_script(app, "'still serving'"), "still serving");
 }
 
+TEST_F(StandinHost, ABusyHostRefusesCallsWithoutRunningThem) {
+  auto host = start_host({document("a.ai")});
+  const std::string before = snapshot_of(*host);
+  // On the wire the refusal is a reply of its own.
+  const posix::UniqueFd raw = connect_raw();
+  EXPECT_EQ(host->control(R"({"command": "busy", "calls": 1})"), R"({"ok": true, "rejected": 0})");
+  EXPECT_EQ(exchange_raw(raw.get(), kRedrawCall + "\n"),
+            R"({"rejected": "Illustrator is busy and did not run the call"})");
+  EXPECT_EQ(snapshot_of(*host), before);
+  // The backend makes a refused call again, with the same script, which runs once.
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(host->control(R"({"command": "busy", "calls": 2})"), R"({"ok": true, "rejected": 1})");
+  EXPECT_EQ(run_script(app, "app.redraw(); 'ran'"), "ran");
+  EXPECT_EQ(host->control(R"({"command": "busy", "calls": 0})"), R"({"ok": true, "rejected": 2})");
+  const std::string after = snapshot_of(*host);
+  EXPECT_NE(after.find("\"redraws\": 1"), std::string::npos) << after;
+}
+
 TEST_F(StandinHost, SocketLeftByAKilledHostIsReplaced) {
   auto killed = start_host({document("old.ai")});
   killed->send_signal(SIGKILL);

@@ -1,6 +1,8 @@
 // The control channel: documents opened, closed and activated, the snapshot,
-// quit, malformed commands, and the faults tests arm.
+// quit, malformed commands, and the faults and busy spells tests arm.
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "json/writer.h"
 #include "standin_fixture.h"
@@ -66,6 +68,17 @@ TEST_F(ControlChannelTest, MalformedCommandsGetErrorReplies) {
       {R"({"command": "activate", "document": "Nowhere.ai"})",
        "no open document is named \"Nowhere.ai\""},
       {R"({"command": "fail_next_script"})", "fail_next_script needs \"error\", a text"},
+      {R"({"command": "busy"})", "busy takes either \"seconds\" or \"calls\""},
+      {R"({"command": "busy", "seconds": 1, "calls": 1})",
+       "busy takes either \"seconds\" or \"calls\""},
+      {R"({"command": "busy", "seconds": -0.5})", "\"seconds\" must be a number from 0 to 86400"},
+      {R"({"command": "busy", "seconds": 86401})", "\"seconds\" must be a number from 0 to 86400"},
+      {R"({"command": "busy", "seconds": NaN})", "\"seconds\" must be a number from 0 to 86400"},
+      {R"({"command": "busy", "seconds": "2"})", "\"seconds\" must be a number from 0 to 86400"},
+      {R"({"command": "busy", "calls": 1.5})", "\"calls\" must be a whole number from 0"},
+      {R"({"command": "busy", "calls": -1})", "\"calls\" must be a whole number from 0"},
+      {R"({"command": "busy", "calls": 18446744073709551616})",
+       "\"calls\" must be a whole number from 0"},
   };
   for (const auto& c : cases) {
     const json::Value reply = control(c.command);
@@ -108,6 +121,35 @@ TEST_F(ControlChannelTest, FailNextScriptFailsOnlyTheNextOneWithoutRunningIt) {
   EXPECT_EQ(run_error("app.activeDocument.textFrames[0].hidden = true; 'ran'"),
             "Illustrator is busy");
   EXPECT_EQ(*active_state().find("frames")->as_array()[0].find("hidden"), json::Value(false));
+  EXPECT_EQ(run("'ran'"), "ran");
+}
+
+TEST_F(ControlChannelTest, BusyRefusesCallsWithoutRunningThem) {
+  open(R"({"name": "b", "frames": [{"contents": "x"}]})");
+  EXPECT_EQ(host->control(R"({"command": "fail_next_script", "error": "armed"})"),
+            R"({"ok": true})");
+  EXPECT_EQ(host->control(R"({"command": "busy", "calls": 2})"), R"({"ok": true, "rejected": 0})");
+  EXPECT_TRUE(host->refuses_call());
+  EXPECT_THROW(host->call(standin::kApplication, "DoJavaScript",
+                          {std::string("app.activeDocument.textFrames[0].hidden = true")}),
+               standin::HostBusy);
+  // Refused before it ran: the frame is as it was and the armed fault waits.
+  EXPECT_EQ(*active_state().find("frames")->as_array()[0].find("hidden"), json::Value(false));
+  EXPECT_EQ(run_error("'ran'"), "armed");
+  EXPECT_EQ(host->control(R"({"command": "busy", "seconds": 3600})"),
+            R"({"ok": true, "rejected": 2})");
+  EXPECT_THROW(host->get(standin::kApplication, "ActiveDocument"), standin::HostBusy);
+  EXPECT_EQ(host->control(R"({"command": "busy", "seconds": 0})"),
+            R"({"ok": true, "rejected": 1})");
+  EXPECT_EQ(run("'ran'"), "ran");
+}
+
+TEST_F(ControlChannelTest, ABusySpanEndsByItself) {
+  EXPECT_EQ(host->control(R"({"command": "busy", "seconds": 0.05})"),
+            R"({"ok": true, "rejected": 0})");
+  EXPECT_TRUE(host->refuses_call());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(host->refuses_call());
   EXPECT_EQ(run("'ran'"), "ran");
 }
 

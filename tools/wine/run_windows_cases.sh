@@ -3,9 +3,10 @@
 # build/windows: illustrator-sidecar-<version>-windows-x64.zip and its .sha256),
 # checks its checksum and unpacks it into a temporary folder, then runs under
 # Wine, in a fresh prefix that is removed afterwards: the Windows-only cases,
-# the stream tests and every end-to-end transcript, against the programs from
-# the archive, so that what ships is what is tested. Installs what it lacks
-# from Debian's packages. Exit status 0 only when everything passed.
+# the busy host, the stream tests and every end-to-end transcript, against the
+# programs from the archive, so that what ships is what is tested. Installs
+# what it lacks from Debian's packages. Exit status 0 only when everything
+# passed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -57,6 +58,11 @@ status=0
 echo "== Windows-only cases under Wine"
 started=$SECONDS
 python3 tools/wine/windows_cases.py --sidecar "$sidecar" --standin "$standin" || status=1
+echo "   ($((SECONDS - started)) s)"
+
+echo "== a busy host under Wine (refusals from the host's message filter)"
+started=$SECONDS
+SIDECAR="$sidecar" STANDIN="$standin" python3 tests/e2e/test_busy.py || status=1
 echo "   ($((SECONDS - started)) s)"
 
 echo "== stream behaviour under Wine (binary mode, lone CR, closed output)"

@@ -43,7 +43,14 @@ constexpr std::array kKnownCodes{
     KnownCode{0x800706BF, "RPC_S_CALL_FAILED_DNE"},
 };
 
+constexpr std::uint32_t kCallRejected = 0x80010001;          // RPC_E_CALL_REJECTED
+constexpr std::uint32_t kServerCallRetryLater = 0x8001010A;  // RPC_E_SERVERCALL_RETRYLATER
+
 }  // namespace
+
+bool is_busy_refusal(std::uint32_t hresult) {
+  return hresult == kCallRejected || hresult == kServerCallRetryLater;
+}
 
 std::string hresult_text(std::uint32_t hresult) {
   char hex[16];

@@ -12,6 +12,11 @@ namespace automation::com {
 // without a well-known name. Never the localised system text.
 std::string hresult_text(std::uint32_t hresult);
 
+// True for the two codes with which COM reports that the server refused a
+// call because it is busy (its message filter rejected it or asked to retry
+// later): the call did not run.
+bool is_busy_refusal(std::uint32_t hresult);
+
 // What a failed IDispatch step reports. `step` names the COM call
 // ("GetIDsOfNames", "Invoke"), `member` the property or method. A non-empty
 // `description` from the callee's EXCEPINFO (a host's script error) is the

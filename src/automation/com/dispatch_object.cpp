@@ -14,14 +14,21 @@ namespace {
 
 std::uint32_t code_of(HRESULT result) { return static_cast<std::uint32_t>(result); }
 
-}  // namespace
-
-Value DispatchObject::get(std::string_view property) {
-  std::vector<Value> none;
-  return invoke(property, DISPATCH_PROPERTYGET, none);
+// A step that failed without running the member: Busy when the server
+// refused it as busy, so that it is made again.
+[[noreturn]] void step_failed(std::string_view step, std::string_view member, HRESULT result) {
+  std::string text = failure_text(step, member, code_of(result));
+  if (is_busy_refusal(code_of(result))) throw Busy(std::move(text));
+  throw Error(std::move(text));
 }
 
-Value DispatchObject::call(std::string_view method, std::vector<Value> args) {
+}  // namespace
+
+Value DispatchObject::get_once(std::string_view property) {
+  return invoke(property, DISPATCH_PROPERTYGET, {});
+}
+
+Value DispatchObject::call_once(std::string_view method, const std::vector<Value>& args) {
   return invoke(method, DISPATCH_METHOD, args);
 }
 
@@ -30,11 +37,11 @@ DISPID DispatchObject::member_id(std::string_view name) {
   LPOLESTR names[] = {wide.data()};
   DISPID id = DISPID_UNKNOWN;
   const HRESULT result = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-  if (FAILED(result)) throw Error(failure_text("GetIDsOfNames", name, code_of(result)));
+  if (FAILED(result)) step_failed("GetIDsOfNames", name, result);
   return id;
 }
 
-Value DispatchObject::invoke(std::string_view name, WORD kind, std::vector<Value>& args) {
+Value DispatchObject::invoke(std::string_view name, WORD kind, const std::vector<Value>& args) {
   const DISPID id = member_id(name);
   VariantArguments arguments(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) to_variant(args[i], *arguments.slot(i));
@@ -44,11 +51,13 @@ Value DispatchObject::invoke(std::string_view name, WORD kind, std::vector<Value
   UINT argument_error = 0;
   const HRESULT outcome = dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &parameters,
                                             result.put(), exception.put(), &argument_error);
+  // An exception the member raised means it ran, whatever code it carries:
+  // never made again.
   if (outcome == DISP_E_EXCEPTION) {
     const std::string description = exception.description();
     throw Error(failure_text("Invoke", name, code_of(outcome), description, exception.code()));
   }
-  if (FAILED(outcome)) throw Error(failure_text("Invoke", name, code_of(outcome)));
+  if (FAILED(outcome)) step_failed("Invoke", name, outcome);
   return from_variant(result.get(), name);
 }
 

@@ -1,5 +1,6 @@
 // An automation::Object over a remote IDispatch: properties and methods by
-// name, through GetIDsOfNames and Invoke.
+// name, through GetIDsOfNames and Invoke. Either step refused by a busy
+// server fails with Busy.
 #pragma once
 
 #include <oaidl.h>
@@ -17,14 +18,15 @@ class DispatchObject final : public Object {
  public:
   explicit DispatchObject(ComPtr<IDispatch> dispatch) : dispatch_(std::move(dispatch)) {}
 
-  Value get(std::string_view property) override;
-  Value call(std::string_view method, std::vector<Value> args) override;
-
   IDispatch* dispatch() const noexcept { return dispatch_.get(); }
+
+ protected:
+  Value get_once(std::string_view property) override;
+  Value call_once(std::string_view method, const std::vector<Value>& args) override;
 
  private:
   DISPID member_id(std::string_view name);
-  Value invoke(std::string_view name, WORD kind, std::vector<Value>& args);
+  Value invoke(std::string_view name, WORD kind, const std::vector<Value>& args);
 
   ComPtr<IDispatch> dispatch_;
 };

@@ -9,14 +9,16 @@ namespace standin::client {
 RemoteObject::RemoteObject(std::shared_ptr<HostConnection> connection, std::uint64_t object)
     : connection_(std::move(connection)), object_(object) {}
 
-automation::Value RemoteObject::get(std::string_view property) {
+automation::Value RemoteObject::get_once(std::string_view property) {
   return received(connection_->exchange({object_, std::string(property), std::nullopt}));
 }
 
-automation::Value RemoteObject::call(std::string_view method, std::vector<automation::Value> args) {
+automation::Value RemoteObject::call_once(std::string_view method,
+                                          const std::vector<automation::Value>& args) {
+  // Copied, not moved: a call the host refuses as busy is made again.
   std::vector<wire::Value> arguments;
   arguments.reserve(args.size());
-  for (automation::Value& arg : args) arguments.push_back(sent(std::move(arg)));
+  for (const automation::Value& arg : args) arguments.push_back(sent(arg));
   return received(connection_->exchange({object_, std::string(method), std::move(arguments)}));
 }
 
@@ -29,9 +31,9 @@ automation::Value RemoteObject::received(wire::Value value) const {
                     std::move(value));
 }
 
-wire::Value RemoteObject::sent(automation::Value value) const {
+wire::Value RemoteObject::sent(const automation::Value& value) const {
   return std::visit(
-      Overloaded{[this](automation::ObjectPtr object) -> wire::Value {
+      Overloaded{[this](const automation::ObjectPtr& object) -> wire::Value {
                    if (!object) return std::monostate{};
                    const auto* remote = dynamic_cast<const RemoteObject*>(object.get());
                    if (!remote || remote->connection_ != connection_)
@@ -39,8 +41,8 @@ wire::Value RemoteObject::sent(automation::Value value) const {
                          "An object of another automation host cannot be passed to this one");
                    return wire::Reference{remote->object_};
                  },
-                 [](auto&& plain) -> wire::Value { return std::move(plain); }},
-      std::move(value));
+                 [](const auto& plain) -> wire::Value { return plain; }},
+      value);
 }
 
 }  // namespace standin::client

@@ -13,12 +13,13 @@ class RemoteObject : public automation::Object {
  public:
   RemoteObject(std::shared_ptr<HostConnection> connection, std::uint64_t object);
 
-  automation::Value get(std::string_view property) override;
-  automation::Value call(std::string_view method, std::vector<automation::Value> args) override;
+  automation::Value get_once(std::string_view property) override;
+  automation::Value call_once(std::string_view method,
+                              const std::vector<automation::Value>& args) override;
 
  private:
   automation::Value received(wire::Value value) const;
-  wire::Value sent(automation::Value value) const;
+  wire::Value sent(const automation::Value& value) const;
 
   std::shared_ptr<HostConnection> connection_;
   std::uint64_t object_;

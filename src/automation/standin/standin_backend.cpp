@@ -1,21 +1,22 @@
 // The automation backend where COM is absent: attaches to a stand-in host
-// registered in the stand-in table of running objects.
+// registered in the stand-in table of running objects. Connecting makes no
+// call, so a busy host cannot refuse the attachment; it refuses calls.
 #include <sys/socket.h>
 
 #include <exception>
 #include <memory>
 #include <utility>
 
-#include "automation/automation.h"
+#include "automation/attach_once.h"
 #include "automation/standin/host_connection.h"
 #include "automation/standin/remote_object.h"
 #include "automation/standin/table.h"
 #include "automation/standin/unique_fd.h"
 #include "automation/standin/wire.h"
 
-namespace automation {
+namespace automation::backend {
 
-ObjectPtr attach(std::string_view prog_id) {
+ObjectPtr attach_once(std::string_view prog_id) {
   try {
     const std::string path =
         standin::table::socket_path(prog_id, standin::table::Directory::must_exist);
@@ -35,4 +36,4 @@ ObjectPtr attach(std::string_view prog_id) {
   }
 }
 
-}  // namespace automation
+}  // namespace automation::backend
