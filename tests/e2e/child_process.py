@@ -33,10 +33,12 @@ class Process:
                 self.lines.put(line)
         if pending:
             self.lines.put(pending + b"<no line end>")
+        self.proc.stdout.close()
         self.lines.put(None)
 
     def _read_stderr(self):
         self.stderr = self.proc.stderr.read()
+        self.proc.stderr.close()
 
     def send_line(self, line):
         self.proc.stdin.write(line + b"\n")
@@ -54,11 +56,7 @@ class Process:
 
     def end(self):
         """Closes its input and waits; returns the exit status."""
-        if self.proc.poll() is None:
-            try:
-                self.proc.stdin.close()
-            except BrokenPipeError:
-                pass
+        self._close_input()
         try:
             return self.proc.wait(timeout=self.timeout)
         except subprocess.TimeoutExpired:
@@ -69,3 +67,10 @@ class Process:
         if self.proc.poll() is None:
             self.proc.kill()
         self.proc.wait()
+        self._close_input()
+
+    def _close_input(self):
+        try:
+            self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
