@@ -91,13 +91,46 @@ class HostDiesInTheMiddleOfAScript(unittest.TestCase):
                 self.assertEqual(host.wait(), 1)
 
 
-class BrokenHost:
-    """Plays the host on the stand-in socket in `runtime`: answers the
-    document's properties as a host would, and DoJavaScript with `reply`, raw
-    bytes; closes the connection after them when `then_close`."""
+def read_message(stream):
+    """The next message of the stand-in wire from a binary stream, as
+    (header, [block, ...]); None at the end of the stream."""
+    line = stream.readline()
+    if not line:
+        return None
+    header = json.loads(line)
+    sizes = []
 
-    def __init__(self, runtime, reply, then_close):
-        self.reply, self.then_close = reply, then_close
+    def find_blocks(value):
+        if isinstance(value, dict) and list(value) == ["bytes"]:
+            sizes.append(value["bytes"])
+        elif isinstance(value, dict):
+            for item in value.values():
+                find_blocks(item)
+        elif isinstance(value, list):
+            for item in value:
+                find_blocks(item)
+
+    find_blocks(header)
+    blocks = []
+    for size in sizes:
+        blocks.append(stream.read(size))
+        assert stream.read(1) == b"\n"
+    return header, blocks
+
+
+def message(seq, kind, value):
+    """A reply of the stand-in wire, its texts as JSON strings."""
+    return json.dumps({"seq": seq, kind: value}).encode() + b"\n"
+
+
+class FakeHost:
+    """Plays the host on the stand-in socket in `runtime`: answers the
+    document's properties as a host would, and DoJavaScript with
+    `script_reply(seq)`, raw bytes; closes the connection after them when
+    `then_close`."""
+
+    def __init__(self, runtime, script_reply, then_close=False):
+        self.script_reply, self.then_close = script_reply, then_close
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.listener.bind(os.path.join(runtime, "Illustrator.Application.sock"))
         self.listener.listen(1)
@@ -105,17 +138,18 @@ class BrokenHost:
         self.thread.start()
 
     def _serve(self):
-        answers = {("get", "ActiveDocument"): b'{"value": {"object": 1}}\n',
-                   ("get", "Name"): b'{"value": "a.ai"}\n',
-                   ("get", "FullName"): b'{"value": "/a.ai"}\n'}
+        answers = {("get", "ActiveDocument"): {"object": 1}, ("get", "Name"): "a.ai",
+                   ("get", "FullName"): "/a.ai"}
         connection, _ = self.listener.accept()
         with connection, connection.makefile("rb") as requests:
-            for line in requests:
-                kind, (_, member, *_) = next(iter(json.loads(line).items()))
+            while request := read_message(requests):
+                header, _ = request
+                kind = "get" if "get" in header else "call"
+                member = header[kind][1]
                 if member != "DoJavaScript":
-                    connection.sendall(answers[(kind, member)])
+                    connection.sendall(message(header["seq"], "value", answers[(kind, member)]))
                     continue
-                connection.sendall(self.reply)
+                connection.sendall(self.script_reply(header["seq"]))
                 if self.then_close:
                     return
 
@@ -126,24 +160,34 @@ class BrokenHost:
 
 class HostThatBreaksTheWire(unittest.TestCase):
     FAULTS = [
-        # (label, DoJavaScript's reply, then close)
-        ("not JSON", b"garbage\n", False),
-        ("bytes that are not UTF-8", b'{"value": "\xff"}\n', False),
-        ("a number for the script's text", b'{"value": 5}\n', False),
-        ("an object for the script's text", b'{"value": {"object": 9}}\n', False),
-        ("a script text that is not JSON", b'{"value": "[{\\"objectId\\": "}\n', False),
-        ("a script text nested a million deep", b'{"value": "' + b"[" * 1000000 + b'"}\n',
+        # (label, DoJavaScript's reply for its number, then close)
+        ("not JSON", lambda seq: b"garbage\n", False),
+        ("bytes that are not UTF-8", lambda seq: b'{"seq": %d, "value": "\xff"}\n' % seq, False),
+        ("a block that is not WTF-8",
+         lambda seq: b'{"seq": %d, "value": {"bytes": 2}}\n\xed\xa0\xbd\n' % seq, False),
+        ("a number for the script's text", lambda seq: message(seq, "value", 5), False),
+        ("an object for the script's text", lambda seq: message(seq, "value", {"object": 9}),
          False),
-        ("a failure with a long text", b'{"error": "' + "\u00e9".encode() * 100000 + b'"}\n',
+        ("a script text that is not JSON", lambda seq: message(seq, "value", '[{"objectId": '),
          False),
-        ("half a reply, then gone", b'{"value": "[', True),
-        ("no reply, gone", b"", True),
+        ("a script text nested a million deep",
+         lambda seq: message(seq, "value", "[" * 1000000), False),
+        ("a failure with a long text", lambda seq: message(seq, "error", "\u00e9" * 100000),
+         False),
+        ("no number", lambda seq: b'{"value": "[]"}\n', False),
+        ("the number of a call not made", lambda seq: message(seq + 1, "value", "[]"), False),
+        ("a block without its line end",
+         lambda seq: b'{"seq": %d, "value": {"bytes": 2}}\n[]]\n' % seq, False),
+        ("half a reply, then gone", lambda seq: b'{"seq": %d, "value": "[' % seq, True),
+        ("half a block, then gone",
+         lambda seq: b'{"seq": %d, "value": {"bytes": 9}}\n[' % seq, True),
+        ("no reply, gone", lambda seq: b"", True),
     ]
 
     def test_the_request_fails_alone_and_the_next_line_is_answered(self):
         for label, reply, then_close in self.FAULTS:
             with self.subTest(label), tempfile.TemporaryDirectory() as runtime:
-                host = BrokenHost(runtime, reply, then_close)
+                host = FakeHost(runtime, reply, then_close)
                 out, status, err = run_sidecar(runtime, b'{"id": 1, "method": '
                                                b'"capture_document_frames"}\n'
                                                + CAPABILITIES_REQUEST + b"\n")
@@ -155,6 +199,41 @@ class HostThatBreaksTheWire(unittest.TestCase):
                 self.assertEqual((failure["id"], failure["ok"], failure["error"]["code"]),
                                  (1, False, "internal_error"), failure)
                 self.assertEqual(rest, CAPABILITIES)
+
+
+class HostThatSendsAStrayLine(unittest.TestCase):
+    """The host answers DoJavaScript, then sends a line that answers nothing.
+    The call it lands on fails, or passes it over when its number shows it
+    is late; every later call is answered as if it had not come."""
+
+    STRAY = [
+        # (label, the stray line for the number just answered, passed over)
+        ("the same reply again", lambda seq: message(seq, "value", "[]"), True),
+        ("an earlier number with a block",
+         lambda seq: b'{"seq": %d, "value": {"bytes": 3}}\nold\n' % (seq - 1), True),
+        ("a failure with an earlier number", lambda seq: message(0, "error", "late"), True),
+        ("no number", lambda seq: b'{"value": {"object": 1}}\n', False),
+        ("not JSON", lambda seq: b"stray\n", False),
+        ("a number not yet used", lambda seq: message(seq + 5, "value", {"object": 1}), False),
+    ]
+
+    def test_later_calls_are_answered_as_if_it_had_not_come(self):
+        identity = reply({"id": 3, "ok": True, "result": {"id": "a.ai", "path": "/a.ai"}})
+        for label, stray, passed_over in self.STRAY:
+            with self.subTest(label), tempfile.TemporaryDirectory() as runtime:
+                host = FakeHost(runtime, lambda seq: message(seq, "value", "[]") + stray(seq))
+                out, status, err = run_sidecar(runtime, b"\n".join([
+                    b'{"id": 1, "method": "capture_document_frames"}',
+                    b'{"id": 2, "method": "document_identity"}',
+                    b'{"id": 3, "method": "document_identity"}',
+                ]) + b"\n")
+                host.close()
+                self.assertEqual((status, err), (0, b""))
+                capture, second, third, end = out.split(b"\r\n")
+                self.assertEqual(json.loads(capture)["result"]["frames"], [])
+                self.assertEqual(json.loads(second)["ok"], passed_over, second)
+                self.assertEqual(third + b"\r\n", identity)
+                self.assertEqual(end, b"")
 
 
 class BytesThatAreNotText(unittest.TestCase):
