@@ -7,6 +7,7 @@ stderr."""
 
 import json
 import os
+import resource
 import shlex
 import socket
 import subprocess
@@ -31,10 +32,17 @@ def reply(value):
     return json.dumps(value, ensure_ascii=True).encode() + b"\r\n"
 
 
-def run_sidecar(runtime, data):
-    """Sends `data` and closes standard input: (output, status, stderr)."""
+def run_sidecar(runtime, data, address_space=None):
+    """Sends `data` and closes standard input: (output, status, stderr). With
+    `address_space`, the sidecar runs limited to that many bytes of it."""
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
-    proc = subprocess.run(SIDECAR, input=data, capture_output=True, env=env, timeout=TIMEOUT)
+
+    def limit():
+        if address_space is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+
+    proc = subprocess.run(SIDECAR, input=data, capture_output=True, env=env, timeout=TIMEOUT,
+                          preexec_fn=limit)
     return proc.stdout, proc.returncode, proc.stderr
 
 
@@ -234,6 +242,33 @@ class HostThatSendsAStrayLine(unittest.TestCase):
                 self.assertEqual(json.loads(second)["ok"], passed_over, second)
                 self.assertEqual(third + b"\r\n", identity)
                 self.assertEqual(end, b"")
+
+
+@unittest.skipIf("ASAN_OPTIONS" in os.environ,
+                 "an address-space limit leaves the sanitizers no room")
+class ReplyTooLargeForMemory(unittest.TestCase):
+    def test_that_request_fails_alone_and_the_next_one_is_answered(self):
+        size = 400 << 20
+        chunk = b"[" * (1 << 20)
+
+        def huge_reply(seq):
+            return b"".join([b'{"seq": %d, "value": {"bytes": %d}}\n' % (seq, size),
+                             *[chunk] * (size // len(chunk)), b"\n"])
+
+        with tempfile.TemporaryDirectory() as runtime:
+            host = FakeHost(runtime, huge_reply)
+            out, status, err = run_sidecar(runtime, b"\n".join([
+                b'{"id": 1, "method": "capture_document_frames"}',
+                b'{"id": 2, "method": "document_identity"}',
+            ]) + b"\n", address_space=256 << 20)
+            host.close()
+        self.assertEqual((status, err), (0, b""))
+        failure, identity, end = out.split(b"\r\n")
+        self.assertEqual(json.loads(failure)["error"]["code"], "internal_error")
+        self.assertIn("too large for the memory", json.loads(failure)["error"]["message"])
+        self.assertEqual(identity + b"\r\n", reply(
+            {"id": 2, "ok": True, "result": {"id": "a.ai", "path": "/a.ai"}}))
+        self.assertEqual(end, b"")
 
 
 class BytesThatAreNotText(unittest.TestCase):
