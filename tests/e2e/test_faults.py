@@ -11,9 +11,13 @@ import resource
 import shlex
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import standin_wire  # noqa: E402
 
 SIDECAR = shlex.split(os.environ["SIDECAR"])
 STANDIN = shlex.split(os.environ["STANDIN"])
@@ -99,36 +103,9 @@ class HostDiesInTheMiddleOfAScript(unittest.TestCase):
                 self.assertEqual(host.wait(), 1)
 
 
-def read_message(stream):
-    """The next message of the stand-in wire from a binary stream, as
-    (header, [block, ...]); None at the end of the stream."""
-    line = stream.readline()
-    if not line:
-        return None
-    header = json.loads(line)
-    sizes = []
-
-    def find_blocks(value):
-        if isinstance(value, dict) and list(value) == ["bytes"]:
-            sizes.append(value["bytes"])
-        elif isinstance(value, dict):
-            for item in value.values():
-                find_blocks(item)
-        elif isinstance(value, list):
-            for item in value:
-                find_blocks(item)
-
-    find_blocks(header)
-    blocks = []
-    for size in sizes:
-        blocks.append(stream.read(size))
-        assert stream.read(1) == b"\n"
-    return header, blocks
-
-
 def message(seq, kind, value):
     """A reply of the stand-in wire, its texts as JSON strings."""
-    return json.dumps({"seq": seq, kind: value}).encode() + b"\n"
+    return standin_wire.message({"seq": seq, kind: value})
 
 
 class FakeHost:
@@ -150,7 +127,7 @@ class FakeHost:
                    ("get", "FullName"): "/a.ai"}
         connection, _ = self.listener.accept()
         with connection, connection.makefile("rb") as requests:
-            while request := read_message(requests):
+            while request := standin_wire.read_message(requests):
                 header, _ = request
                 kind = "get" if "get" in header else "call"
                 member = header[kind][1]

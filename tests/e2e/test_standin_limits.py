@@ -8,11 +8,14 @@ import json
 import os
 import resource
 import shlex
-import socket
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import standin_wire  # noqa: E402
 
 STANDIN = shlex.split(os.environ["STANDIN"])
 DOCUMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "standin",
@@ -46,7 +49,7 @@ class Host:
         self.socket_path = ready["socket"]
 
     def connect(self):
-        return Client(self.socket_path)
+        return standin_wire.Client(self.socket_path, timeout=TIMEOUT)
 
     def error_output(self):
         self.errors.seek(0)
@@ -65,34 +68,6 @@ class Host:
         return status
 
 
-class Client:
-    """A raw connection to the host's socket."""
-
-    def __init__(self, path):
-        self.connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.connection.settimeout(TIMEOUT)
-        self.connection.connect(path)
-        self.replies = self.connection.makefile("rb")
-
-    def send(self, data):
-        self.connection.sendall(data)
-
-    def exchange(self, request):
-        """Sends `request` and reads one reply, a block's text put beside its
-        size: these replies hold at most one text."""
-        self.send(request)
-        header = json.loads(self.replies.readline())
-        for value in header.values():
-            if isinstance(value, dict) and list(value) == ["bytes"]:
-                value["text"] = self.replies.read(value["bytes"])
-                assert self.replies.read(1) == b"\n"
-        return header
-
-    def close(self):
-        self.replies.close()
-        self.connection.close()
-
-
 class OutOfDescriptors(unittest.TestCase):
     def test_the_host_waits_quietly_and_serves_again_once_descriptors_are_free(self):
         with tempfile.TemporaryDirectory() as runtime:
@@ -109,12 +84,10 @@ class OutOfDescriptors(unittest.TestCase):
             self.assertIn("Too many open files", told[0])
             # The clients accepted before the limit are served; the others
             # wait, and are served once descriptors are free.
-            self.assertEqual(clients[0].exchange(b'{"seq": 1, "get": [0, "ActiveDocument"]}\n'),
-                             {"seq": 1, "value": {"object": 1}})
+            self.assertEqual(clients[0].get(0, "ActiveDocument"), {"object": 1})
             for client in clients[:20]:
                 client.close()
-            self.assertEqual(clients[-1].exchange(b'{"seq": 2, "get": [1, "Name"]}\n'),
-                             {"seq": 2, "value": {"bytes": 9, "text": b"Poster.ai"}})
+            self.assertEqual(clients[-1].get(1, "Name"), "Poster.ai")
             for client in clients[20:]:
                 client.close()
             self.assertEqual(host.close(), 0)
@@ -127,19 +100,21 @@ class MessageTooLargeForMemory(unittest.TestCase):
         with tempfile.TemporaryDirectory() as runtime:
             host = Host(runtime, [(resource.RLIMIT_AS, 512 << 20)])
             client = host.connect()
-            client.send(b'{"seq": 5, "call": [0, "DoJavaScript", [{"bytes": %d}]]}\n' % size)
+            client.connection.sendall(
+                b'{"seq": 5, "call": [0, "DoJavaScript", [{"bytes": %d}]]}\n' % size)
             chunk = b"app.redraw(); " * (1 << 16)
             sent = 0
             while sent < size:
                 piece = chunk[:size - sent]
-                client.send(piece)
+                client.connection.sendall(piece)
                 sent += len(piece)
-            reply = client.exchange(b"\n")
-            self.assertEqual(reply["seq"], 5)
-            self.assertIn(b"too large for the memory", reply["error"]["text"])
-            self.assertEqual(
-                client.exchange(b'{"seq": 6, "call": [0, "DoJavaScript", ["app.redraw(); 1"]]}\n'),
-                {"seq": 6, "value": {"bytes": 1, "text": b"1"}})
+            client.connection.sendall(b"\n")
+            header, blocks = standin_wire.read_message(client.replies)
+            self.assertEqual(header, {"seq": 5, "error": {"bytes": len(blocks[0])}})
+            self.assertIn(b"too large for the memory", blocks[0])
+            # The next call is answered, as the client numbers it.
+            client.seq = 5
+            self.assertEqual(client.call(0, "DoJavaScript", ["app.redraw(); 1"]), "1")
             self.assertEqual(host.redraws(), 1)
             client.close()
             self.assertEqual(host.close(), 0)
