@@ -21,9 +21,12 @@ json::Object one_member(std::string name, json::Value value) {
   return object;
 }
 
+// Texts are almost always UTF-8, which is checked many bytes at a time; only
+// one that is not needs the slower look for lone surrogates.
 bool is_wtf8(std::string_view text) {
-  return json::detail::is_valid_wtf8(reinterpret_cast<const unsigned char*>(text.data()),
-                                     text.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  return json::detail::is_valid_utf8(bytes, text.size()) ||
+         json::detail::is_valid_wtf8(bytes, text.size());
 }
 
 // Moves texts out of the header into blocks, each named there by its size.
