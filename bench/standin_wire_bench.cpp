@@ -3,11 +3,15 @@
 // illustrator-standin process and the sidecar's automation backend.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "automation/automation.h"
+#include "automation/standin/message_reader.h"
 #include "automation/standin/wire.h"
 #include "json/writer.h"
 #include "standin_process.h"
@@ -26,10 +30,21 @@ std::string text_of_size(std::size_t bytes) {
 void WireRequestRoundTrip(benchmark::State& state) {
   const std::string script = text_of_size(20u << 20);
   for (auto _ : state) {
-    const std::string line = standin::wire::write_request(
-        {0, "DoJavaScript", std::vector<standin::wire::Value>{script}});
-    benchmark::DoNotOptimize(
-        standin::wire::read_request(std::string_view(line).substr(0, line.size() - 1)));
+    standin::wire::Outgoing message = standin::wire::write_request(
+        1, {0, "DoJavaScript", std::vector<standin::wire::Value>{script}});
+    // The bytes as they cross the socket, cut by the reader that receives them.
+    standin::wire::MessageReader reader;
+    std::string_view bytes[] = {message.header, message.blocks[0], "\n"};
+    for (std::string_view piece : bytes) {
+      while (!piece.empty()) {
+        const std::span<char> space = reader.free_space();
+        const std::size_t n = std::min(space.size(), piece.size());
+        std::memcpy(space.data(), piece.data(), n);
+        reader.commit(n);
+        piece.remove_prefix(n);
+      }
+    }
+    benchmark::DoNotOptimize(standin::wire::read_request(std::move(*reader.next())));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * script.size()));
 }

@@ -77,13 +77,22 @@ IllustratorComAdapter::DocumentIdentity IllustratorComAdapter::identify_document
   }
 }
 
-std::string IllustratorComAdapter::run_script(std::string_view script,
-                                              std::string_view call) const {
+std::string IllustratorComAdapter::script_start(std::string_view script, std::size_t call_size) {
   const std::string_view prelude = get_jsx();
   const std::string_view body = scripts::text(script);
   std::string text;
-  text.reserve(prelude.size() + body.size() + call.size() + 16);
-  text.append(prelude).append("\n").append(body).append("\nencode(").append(call).append(");\n");
+  text.reserve(prelude.size() + body.size() + call_size + 16);
+  text.append(prelude).append("\n").append(body).append("\nencode(");
+  return text;
+}
+
+std::string IllustratorComAdapter::run_script(std::string_view script,
+                                              std::string_view call) const {
+  return run_assembled(script_start(script, call.size()).append(call));
+}
+
+std::string IllustratorComAdapter::run_assembled(std::string text) const {
+  text.append(");\n");
   std::vector<automation::Value> args;
   args.emplace_back(std::move(text));
   return automation::take_text(app_->call("DoJavaScript", std::move(args)), "DoJavaScript");
@@ -163,10 +172,13 @@ json::Value IllustratorComAdapter::replace_range(const json::Value&, const json:
 json::Value IllustratorComAdapter::replace_ranges(const json::Value& items) {
   return with_host([&] {
     const DocumentIdentity identity = identify_document();
-    std::string call = "doReplace(";
-    json::write(items, call);
-    call += ")";
-    const std::string reply = run_script("doReplace", call);
+    // The items are written straight into the script: a batch may hold
+    // hundreds of megabytes of text, and a copy of it would be one more.
+    std::string text = script_start("doReplace", 0);
+    text += "doReplace(";
+    json::write(items, text);
+    text += ")";
+    const std::string reply = run_assembled(std::move(text));
     if (reply.starts_with("\"mismatch:"))
       throw ProtocolError("stale_text", "Text mismatch: " + reply);
     return json::object_of("replaced", reply == "\"true\"", "revision", identity.revision());

@@ -1,5 +1,6 @@
 #include "script_runner.h"
 
+#include "array_join.h"
 #include "duktape_heap.h"
 #include "es3_profile.h"
 #include "script_bindings.h"
@@ -56,6 +57,7 @@ ScriptOutcome run_script(Application& app, std::string_view script) {
   const DuktapeHeap heap = create_duktape_heap();
   duk_context* ctx = heap.get();
   apply_es3_profile(ctx);
+  install_linear_join(ctx);
   const ScriptBindings bindings(ctx, app);
   const std::string source = cesu8_from_utf8(script);
   const bool ran = duk_pcompile_lstring(ctx, 0, source.data(), source.size()) == DUK_EXEC_SUCCESS &&

@@ -4,7 +4,8 @@
 // that does not read cannot make the host hold more than one reply for it.
 #pragma once
 
-#include "automation/standin/line_buffer.h"
+#include "automation/standin/message_reader.h"
+#include "automation/standin/message_sender.h"
 #include "automation/standin/unique_fd.h"
 #include "surface.h"
 
@@ -19,17 +20,15 @@ class ClientSession {
   // The poll() events this session waits for.
   short wanted_events() const;
   // Handles the events poll() reported; false once the session is over (the
-  // client left, broke the wire, or sent a line over the limit).
+  // client left, or its stream can no longer be read as messages).
   bool on_ready(short events, Surface& surface);
 
  private:
   bool receive();
-  bool flush();
 
   posix::UniqueFd socket_;
-  wire::LineBuffer incoming_;
-  std::string outgoing_;
-  std::size_t sent_ = 0;
+  wire::MessageReader incoming_;
+  wire::MessageSender outgoing_;
   bool client_done_ = false;
 };
 

@@ -6,9 +6,8 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
-
-#include "automation/standin/wire.h"
 
 namespace standin::posix_door {
 namespace {
@@ -21,8 +20,7 @@ bool blank(std::string_view line) {
 
 }  // namespace
 
-ControlChannel::ControlChannel(int input, int output)
-    : input_(input), output_(output), incoming_(wire::kMaxLineBytes) {}
+ControlChannel::ControlChannel(int input, int output) : input_(input), output_(output) {}
 
 bool ControlChannel::write_line(std::string_view line) {
   std::string bytes;
@@ -40,7 +38,13 @@ bool ControlChannel::write_line(std::string_view line) {
 }
 
 ControlChannel::State ControlChannel::on_ready(Host& host) {
-  const auto space = incoming_.free_space(kReadChunk);
+  std::span<char> space;
+  try {
+    space = incoming_.free_space(kReadChunk);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "illustrator-standin: a control command is too long for memory\n";
+    return State::failed;
+  }
   const ssize_t n = ::read(input_, space.data(), space.size());
   if (n < 0) {
     if (errno == EINTR || errno == EAGAIN) return State::open;
@@ -66,11 +70,6 @@ ControlChannel::State ControlChannel::answer_waiting(Host& host) {
       return State::failed;
     }
     if (!write_line(reply) || host.quit_requested()) return State::ended;
-  }
-  if (incoming_.overflowed()) {
-    std::cerr << "illustrator-standin: a control command is longer than " << wire::kMaxLineBytes
-              << " bytes\n";
-    return State::failed;
   }
   return State::open;
 }

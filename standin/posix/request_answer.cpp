@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "automation/standin/overloaded.h"
-#include "automation/standin/wire.h"
 
 namespace standin::posix_door {
 namespace {
@@ -24,8 +23,8 @@ wire::Value to_wire(standin::Value value) {
       std::move(value));
 }
 
-wire::Reply carry_out(Surface& surface, std::string_view request_line) {
-  wire::Request request = wire::read_request(request_line);
+wire::Reply carry_out(Surface& surface, wire::Incoming message) {
+  wire::Request request = wire::read_request(std::move(message));
   if (!request.arguments) return to_wire(surface.get(request.object, request.member));
   std::vector<standin::Value> arguments;
   arguments.reserve(request.arguments->size());
@@ -36,10 +35,11 @@ wire::Reply carry_out(Surface& surface, std::string_view request_line) {
 
 }  // namespace
 
-std::string answer(Surface& surface, std::string_view request_line) {
+wire::Outgoing answer(Surface& surface, wire::Incoming request) {
+  const std::optional<std::uint64_t> seq = request.header.seq;
   wire::Reply reply;
   try {
-    reply = carry_out(surface, request_line);
+    reply = carry_out(surface, std::move(request));
   } catch (const HostBusy& busy) {
     reply = wire::Rejected{busy.what()};
   } catch (const std::exception& error) {
@@ -48,9 +48,9 @@ std::string answer(Surface& surface, std::string_view request_line) {
     reply = wire::Failure{error.what()};
   }
   try {
-    return wire::write_reply(std::move(reply));
+    return wire::write_reply(seq, std::move(reply));
   } catch (const wire::WireError& error) {
-    return wire::write_reply(wire::Failure{error.what()});
+    return wire::write_reply(seq, wire::Failure{error.what()});
   }
 }
 

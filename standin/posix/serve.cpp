@@ -1,51 +1,30 @@
 #include "posix/serve.h"
 
 #include <poll.h>
-#include <sys/socket.h>
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <utility>
+#include <optional>
 #include <vector>
 
-#include "automation/standin/table.h"
+#include "posix/acceptor.h"
 #include "posix/client_session.h"
 
 namespace standin::posix_door {
-namespace {
-
-void accept_clients(int listener, std::vector<ClientSession>& sessions) {
-  while (true) {
-    posix::UniqueFd socket(::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!socket) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK)
-        std::cerr << "illustrator-standin: cannot accept a connection: " << std::strerror(errno)
-                  << '\n';
-      return;
-    }
-    // The directory already keeps others out; this holds even if it did not.
-    if (!table::peer_is_same_user(socket.get())) {
-      std::cerr << "illustrator-standin: refused a connection from another user\n";
-      continue;
-    }
-    sessions.emplace_back(std::move(socket));
-  }
-}
-
-}  // namespace
 
 int serve(Host& host, int listener, ControlChannel& control, const StopSignals& signals) {
+  Acceptor acceptor(listener);
   std::vector<ClientSession> sessions;
   std::vector<pollfd> waits;
   while (!signals.received() && !host.quit_requested()) {
     waits.clear();
     waits.push_back({control.input(), POLLIN, 0});
-    waits.push_back({listener, POLLIN, 0});
+    waits.push_back({acceptor.poll_fd(), POLLIN, 0});
     for (const ClientSession& session : sessions)
       waits.push_back({session.fd(), session.wanted_events(), 0});
-    if (::ppoll(waits.data(), waits.size(), nullptr, signals.wait_mask()) < 0) {
+    const std::optional<timespec> limit = acceptor.wait_limit();
+    if (::ppoll(waits.data(), waits.size(), limit ? &*limit : nullptr, signals.wait_mask()) < 0) {
       if (errno == EINTR) continue;
       std::cerr << "illustrator-standin: poll failed: " << std::strerror(errno) << '\n';
       return 1;
@@ -69,8 +48,9 @@ int serve(Host& host, int listener, ControlChannel& control, const StopSignals& 
       if (kept != i) sessions[kept] = std::move(sessions[i]);
       ++kept;
     }
+    if (kept != sessions.size()) acceptor.resume();
     sessions.erase(sessions.begin() + static_cast<std::ptrdiff_t>(kept), sessions.end());
-    if (waits[1].revents & POLLIN) accept_clients(listener, sessions);
+    if (waits[1].revents & POLLIN) acceptor.accept_clients(sessions);
   }
   return 0;
 }

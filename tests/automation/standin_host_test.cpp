@@ -12,10 +12,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "automation/automation.h"
+#include "automation/standin/message_reader.h"
 #include "automation/standin/table.h"
 #include "automation/standin/unique_fd.h"
 #include "automation/standin/wire.h"
@@ -89,7 +93,8 @@ class StandinHost : public testing::Test {
 
 // A call that changes the document state: it redraws, which the snapshot
 // counts. Requests that fail or are refused must never run it.
-const std::string kRedrawCall = "{\"call\":[0,\"DoJavaScript\",[\"app.redraw(); 'ran'\"]]}";
+const std::string kRedrawCall =
+    "{\"seq\":1,\"call\":[0,\"DoJavaScript\",[\"app.redraw(); 'ran'\"]]}";
 
 std::string snapshot_of(StandinProcess& host) {
   return host.control("{\"command\": \"snapshot\"}");
@@ -102,14 +107,39 @@ bool closed_by_host(int socket) {
   return ::recv(socket, &byte, 1, 0) <= 0;
 }
 
-// Sends `bytes` and reads one reply line; "" when the host closes instead.
-std::string exchange_raw(int socket, const std::string& bytes) {
+void send_raw(int socket, const std::string& bytes) {
   EXPECT_EQ(::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL),
             static_cast<ssize_t>(bytes.size()));
-  std::string reply;
-  char c = 0;
-  while (::recv(socket, &c, 1, 0) == 1 && c != '\n') reply += c;
-  return reply;
+}
+
+// The next whole message from the host; nullopt when it closes instead.
+std::optional<standin::wire::Incoming> receive_raw(int socket,
+                                                   standin::wire::MessageReader& reader) {
+  while (true) {
+    if (auto message = reader.next()) return message;
+    const std::span<char> space = reader.free_space();
+    const ssize_t n = ::recv(socket, space.data(), space.size(), 0);
+    if (n <= 0) return std::nullopt;
+    reader.commit(static_cast<std::size_t>(n));
+  }
+}
+
+// Sends `bytes` and reads one reply: its number and what it says.
+struct RawReply {
+  std::optional<std::uint64_t> seq;
+  standin::wire::Reply reply;
+};
+RawReply exchange_raw(int socket, const std::string& bytes) {
+  send_raw(socket, bytes);
+  standin::wire::MessageReader reader;
+  std::optional<standin::wire::Incoming> message = receive_raw(socket, reader);
+  if (!message) throw std::runtime_error("the host closed the connection");
+  const std::optional<std::uint64_t> seq = message->header.seq;
+  return {seq, standin::wire::read_reply(std::move(*message))};
+}
+
+bool is_failure(const RawReply& raw) {
+  return std::holds_alternative<standin::wire::Failure>(raw.reply);
 }
 
 TEST_F(StandinHost, DocumentNamesArriveExactly) {
@@ -210,8 +240,10 @@ TEST_F(StandinHost, ABusyHostRefusesCallsWithoutRunningThem) {
   // On the wire the refusal is a reply of its own.
   const posix::UniqueFd raw = connect_raw();
   EXPECT_EQ(host->control(R"({"command": "busy", "calls": 1})"), R"({"ok": true, "rejected": 0})");
-  EXPECT_EQ(exchange_raw(raw.get(), kRedrawCall + "\n"),
-            R"({"rejected": "Illustrator is busy and did not run the call"})");
+  const RawReply refused = exchange_raw(raw.get(), kRedrawCall + "\n");
+  EXPECT_EQ(refused.seq, 1u);
+  EXPECT_EQ(refused.reply, standin::wire::Reply{standin::wire::Rejected{
+                               "Illustrator is busy and did not run the call"}});
   EXPECT_EQ(snapshot_of(*host), before);
   // The backend makes a refused call again, with the same script, which runs once.
   const ObjectPtr app = automation::attach(kProgId);
@@ -275,13 +307,15 @@ TEST_F(StandinHost, HostileBytesGetAnErrorOrLoseTheirConnection) {
       "garbage\n",
       "\xFF\xFE\x00\x01\n"s,
       "{}\n",
-      "{\"get\":[0]}\n",
-      "{\"get\":[-1,\"Name\"]}\n",
-      "{\"get\":[18446744073709551616,\"Name\"]}\n",
-      "{\"get\":[0,\"Name\"],\"call\":[0,\"Name\",[]]}\n",
-      "{\"call\":[0,\"DoJavaScript\",[[1]]]}\n",
-      "{\"call\":[0,\"DoJavaScript\",[{\"object\":\"1\"}]]}\n",
-      "{\"get\":[99999,\"Name\"]}\n",
+      "{\"get\":[0,\"Name\"]}\n",
+      "{\"seq\":1,\"get\":[0]}\n",
+      "{\"seq\":1,\"get\":[-1,\"Name\"]}\n",
+      "{\"seq\":1,\"get\":[18446744073709551616,\"Name\"]}\n",
+      "{\"seq\":1,\"get\":[0,\"Name\"],\"call\":[0,\"Name\",[]]}\n",
+      "{\"seq\":1,\"call\":[0,\"DoJavaScript\",[[1]]]}\n",
+      "{\"seq\":1,\"call\":[0,\"DoJavaScript\",[{\"object\":\"1\"}]]}\n",
+      "{\"seq\":1,\"call\":[0,\"DoJavaScript\",[{\"bytes\":2}]]}\n\xFF\xFF\n",
+      "{\"seq\":1,\"get\":[99999,\"Name\"]}\n",
       std::string(100000, '[') + "\n",
   };
   // A call cut short anywhere is no call: it gets an error and never runs.
@@ -290,16 +324,21 @@ TEST_F(StandinHost, HostileBytesGetAnErrorOrLoseTheirConnection) {
   const posix::UniqueFd socket = connect_raw();
   for (const std::string& line : malformed) {
     SCOPED_TRACE(line.substr(0, 60));
-    EXPECT_EQ(exchange_raw(socket.get(), line).rfind("{\"error\": ", 0), 0u);
+    EXPECT_TRUE(is_failure(exchange_raw(socket.get(), line)));
   }
-  EXPECT_EQ(exchange_raw(socket.get(), "{\"get\":[0,\"ActiveDocument\"]}\n"),
-            "{\"value\": {\"object\": 1}}");
+  const RawReply document =
+      exchange_raw(socket.get(), "{\"seq\":12,\"get\":[0,\"ActiveDocument\"]}\n");
+  EXPECT_EQ(document.seq, 12u);
+  EXPECT_EQ(document.reply,
+            standin::wire::Reply{standin::wire::Value{standin::wire::Reference{1}}});
 
   // Connections left mid-message or mid-call; a call left without its line
-  // end is dropped unrun.
+  // end, or without the whole of its blocks, is dropped unrun.
   for (const std::string& unfinished :
-       {std::string("{\"get\":[0,"), std::string(1 << 20, 'x'), kRedrawCall,
-        std::string("{\"call\":[0,\"DoJavaScript\",[\"'") + std::string(1 << 20, 'y') +
+       {std::string("{\"seq\":1,\"get\":[0,"), std::string(1 << 20, 'x'), kRedrawCall,
+        "{\"seq\":1,\"call\":[0,\"DoJavaScript\",[{\"bytes\":15}]]}\napp.redraw(); 1"s,
+        "{\"seq\":1,\"call\":[0,\"DoJavaScript\",[{\"bytes\":15}]]}\napp.redraw()"s,
+        std::string("{\"seq\":1,\"call\":[0,\"DoJavaScript\",[\"'") + std::string(1 << 20, 'y') +
             "'\"]]}\n"}) {
     const posix::UniqueFd left = connect_raw();
     ::send(left.get(), unfinished.data(), unfinished.size(), MSG_NOSIGNAL);
@@ -311,28 +350,51 @@ TEST_F(StandinHost, HostileBytesGetAnErrorOrLoseTheirConnection) {
   EXPECT_EQ(snapshot_of(*host), before);
 }
 
-TEST_F(StandinHost, LineOverTheLimitClosesOnlyItsConnection) {
+// Each reply carries the number of its request, whatever the numbers are and
+// however many requests wait.
+TEST_F(StandinHost, RepliesCarryTheNumbersOfTheirRequests) {
+  auto host = start_host({document("a.ai")});
+  const posix::UniqueFd socket = connect_raw();
+  send_raw(
+      socket.get(),
+      "{\"seq\":41,\"get\":[0,\"ActiveDocument\"]}\n{\"seq\":7,\"get\":[1,\"Name\"]}\n"
+      "{\"seq\":18446744073709551615,\"call\":[0,\"DoJavaScript\",[{\"bytes\":4}]]}\n'\xC3\xA9'\n"
+      "{\"seq\":7,\"get\":[1,\"Nope\"]}\n");
+  standin::wire::MessageReader reader;
+  std::vector<std::pair<std::optional<std::uint64_t>, standin::wire::Reply>> replies;
+  for (int i = 0; i < 4; ++i) {
+    std::optional<standin::wire::Incoming> message = receive_raw(socket.get(), reader);
+    ASSERT_TRUE(message);
+    const auto seq = message->header.seq;
+    replies.emplace_back(seq, standin::wire::read_reply(std::move(*message)));
+  }
+  using standin::wire::Value;
+  EXPECT_EQ(replies[0], std::make_pair(std::optional<std::uint64_t>(41),
+                                       standin::wire::Reply{Value{standin::wire::Reference{1}}}));
+  EXPECT_EQ(replies[1],
+            std::make_pair(std::optional<std::uint64_t>(7), standin::wire::Reply{Value{"a.ai"}}));
+  EXPECT_EQ(replies[2], std::make_pair(std::optional<std::uint64_t>(18446744073709551615u),
+                                       standin::wire::Reply{Value{"\xC3\xA9"}}));
+  EXPECT_EQ(replies[3].first, 7u);
+  EXPECT_TRUE(std::holds_alternative<standin::wire::Failure>(replies[3].second));
+}
+
+// A block not followed by its line end leaves the stream out of step: that
+// connection closes, and only that one.
+TEST_F(StandinHost, StreamOutOfStepClosesOnlyItsConnection) {
   auto host = start_host({document("a.ai")});
   const std::string before = snapshot_of(*host);
   const posix::UniqueFd socket = connect_raw();
-  // The redrawing call, then more bytes than any line may hold before its
-  // line end: the call is carried out, the rest is never read as a message.
-  EXPECT_EQ(exchange_raw(socket.get(), kRedrawCall + "\n"), "{\"value\": \"ran\"}");
-  const std::string block(std::size_t{1} << 20, 'x');
-  std::size_t left = standin::wire::kMaxLineBytes + 1;
-  while (left > 0) {
-    const ssize_t sent =
-        ::send(socket.get(), block.data(), std::min(left, block.size()), MSG_NOSIGNAL);
-    if (sent <= 0) break;  // the host may close as soon as the limit is passed
-    left -= static_cast<std::size_t>(sent);
-  }
-  ::send(socket.get(), (kRedrawCall + "\n").data(), kRedrawCall.size() + 1, MSG_NOSIGNAL);
+  EXPECT_EQ(exchange_raw(socket.get(), kRedrawCall + "\n").reply,
+            standin::wire::Reply{standin::wire::Value{"ran"}});
+  send_raw(socket.get(),
+           "{\"seq\":2,\"call\":[0,\"DoJavaScript\",[{\"bytes\":1}]]}\n1X" + kRedrawCall + "\n");
   EXPECT_TRUE(closed_by_host(socket.get()));
 
   const ObjectPtr app = automation::attach(kProgId);
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(run_script(app, "'fine'"), "fine");
-  // One redraw: the call after the long line never ran.
+  // One redraw: nothing after the broken block ran.
   const std::string after = snapshot_of(*host);
   EXPECT_NE(after.find("\"redraws\": 1"), std::string::npos) << after;
   EXPECT_NE(before.find("\"redraws\": 0"), std::string::npos) << before;

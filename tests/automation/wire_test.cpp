@@ -1,16 +1,19 @@
-// The stand-in wire's messages, the line framing both ends read with, and the
+// The stand-in wire's messages, how both ends cut and send them, and the
 // table's naming and directory rules.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "automation/standin/line_buffer.h"
+#include "automation/standin/message_reader.h"
+#include "automation/standin/message_sender.h"
 #include "automation/standin/table.h"
 #include "automation/standin/unique_fd.h"
 #include "automation/standin/wire.h"
@@ -19,6 +22,8 @@
 namespace {
 
 using standin::wire::Failure;
+using standin::wire::Incoming;
+using standin::wire::Outgoing;
 using standin::wire::Reference;
 using standin::wire::Rejected;
 using standin::wire::Reply;
@@ -26,90 +31,219 @@ using standin::wire::Request;
 using standin::wire::Value;
 using standin::wire::WireError;
 
+// The bytes a message goes out as.
+std::string bytes_of(const Outgoing& message) {
+  std::string bytes = message.header;
+  for (const std::string& block : message.blocks) bytes += block + "\n";
+  return bytes;
+}
+
+// Feeds `input` to a reader in reads of at most `piece` bytes; returns the
+// messages it cut.
+std::vector<Incoming> messages_of(const std::string& input, std::size_t piece,
+                                  standin::wire::MessageReader& reader) {
+  std::vector<Incoming> messages;
+  for (std::size_t at = 0; at < input.size();) {
+    const std::span<char> space = reader.free_space();
+    const std::size_t n = std::min({piece, space.size(), input.size() - at});
+    std::memcpy(space.data(), input.data() + at, n);
+    reader.commit(n);
+    at += n;
+    while (auto message = reader.next()) messages.push_back(std::move(*message));
+  }
+  return messages;
+}
+
+Incoming message_of(const std::string& input) {
+  standin::wire::MessageReader reader;
+  std::vector<Incoming> messages = messages_of(input, input.size(), reader);
+  EXPECT_EQ(messages.size(), 1u) << input;
+  EXPECT_FALSE(reader.holds_partial_message());
+  return messages.empty() ? Incoming{} : std::move(messages[0]);
+}
+
+Request request_of(const std::string& input) {
+  return standin::wire::read_request(message_of(input));
+}
+
+Reply reply_of(const std::string& input) { return standin::wire::read_reply(message_of(input)); }
+
+const std::string kTexts[] = {"",
+                              "plain",
+                              "Vi\xE1\xBB\x87t \xF0\x9F\x98\x80",
+                              "lone \xED\xA0\x80 \xED\xB0\x80",
+                              "\"\\\t\r\n\x03\x1F",
+                              "\\u1ec7 escaped once",
+                              std::string("nul\0inside\n\nlines", 18)};
+
 TEST(Wire, RequestsAndRepliesSurviveTheTripUnchanged) {
-  const std::string texts[] = {"",
-                               "plain",
-                               "Vi\xE1\xBB\x87t \xF0\x9F\x98\x80",
-                               "lone \xED\xA0\x80 \xED\xB0\x80",
-                               "\"\\\t\r\n\x03\x1F",
-                               std::string("nul\0inside", 10)};
-  for (const std::string& text : texts) {
-    const Request call{7, text, std::vector<Value>{text, Reference{3}, true, 2.5, {}}};
+  for (const std::string& text : kTexts) {
+    const Request call{7, text, std::vector<Value>{text, Reference{3}, true, 2.5, {}, text}};
     const Request get{18446744073709551615u, text, std::nullopt};
-    for (const Request& request : {call, get}) {
-      const std::string line = standin::wire::write_request(request);
-      ASSERT_EQ(line.back(), '\n');
-      EXPECT_EQ(line.find('\n'), line.size() - 1);
-      EXPECT_EQ(standin::wire::read_request(line.substr(0, line.size() - 1)), request);
-    }
-    for (const Reply& reply : {Reply{Value{text}}, Reply{Failure{text}}, Reply{Rejected{text}}}) {
-      const std::string line = standin::wire::write_reply(reply);
-      EXPECT_EQ(standin::wire::read_reply(line.substr(0, line.size() - 1)), reply);
+    for (const std::uint64_t seq : {std::uint64_t{0}, std::uint64_t{18446744073709551615u}}) {
+      for (const Request& request : {call, get}) {
+        Incoming message = message_of(bytes_of(standin::wire::write_request(seq, request)));
+        EXPECT_EQ(message.header.seq, seq);
+        EXPECT_EQ(standin::wire::read_request(std::move(message)), request);
+      }
+      for (const Reply& reply : {Reply{Value{text}}, Reply{Failure{text}}, Reply{Rejected{text}}}) {
+        Incoming message = message_of(bytes_of(standin::wire::write_reply(seq, reply)));
+        EXPECT_EQ(message.header.seq, seq);
+        EXPECT_EQ(standin::wire::read_reply(std::move(message)), reply);
+      }
     }
   }
+  // A reply to a message whose number is unknown goes without one.
+  Incoming unnumbered =
+      message_of(bytes_of(standin::wire::write_reply(std::nullopt, Failure{"x"})));
+  EXPECT_EQ(unnumbered.header.seq, std::nullopt);
+  EXPECT_EQ(standin::wire::read_reply(std::move(unnumbered)), Reply{Failure{"x"}});
+}
+
+// Texts go out as they are, after the header, so that a script full of \u
+// escapes is not escaped again and the receiver decodes nothing.
+TEST(Wire, TextsTravelUnescapedAfterTheHeader) {
+  EXPECT_EQ(bytes_of(standin::wire::write_request(
+                9, {0, "DoJavaScript", std::vector<Value>{"'\\u1ec7' + \"\xE1\xBB\x87\"", 1.5}})),
+            "{\"seq\": 9, \"call\": [0, \"DoJavaScript\", [{\"bytes\": 16}, 1.5]]}\n"
+            "'\\u1ec7' + \"\xE1\xBB\x87\"\n");
+  EXPECT_EQ(bytes_of(standin::wire::write_reply(2, Value{"a\nb"})),
+            "{\"seq\": 2, \"value\": {\"bytes\": 3}}\na\nb\n");
+  EXPECT_EQ(bytes_of(standin::wire::write_reply(3, Value{Reference{5}})),
+            "{\"seq\": 3, \"value\": {\"object\": 5}}\n");
+}
+
+// What a small client or host may write instead: texts as JSON strings, with
+// raw UTF-8 or escapes, lone surrogates as their own escape.
+TEST(Wire, TextsMayAlsoBeJsonStrings) {
+  EXPECT_EQ(reply_of("{\"value\": \"T\xC3\xA0i \\u1ec7 \\ud800\", \"seq\": 4}\n"),
+            Reply{Value{"T\xC3\xA0i \xE1\xBB\x87 \xED\xA0\x80"}});
+  EXPECT_EQ(reply_of("{\"seq\":1,\"error\":\"no\"}\n"), Reply{Failure{"no"}});
+  EXPECT_EQ(request_of("{\"seq\":1,\"call\":[0,{\"bytes\":4},[\"x\",{\"bytes\":0}]]}\nName\n\n"),
+            (Request{0, "Name", std::vector<Value>{"x", ""}}));
 }
 
 TEST(Wire, ReferencesAndNumbersKeepTheirKind) {
-  EXPECT_EQ(standin::wire::write_reply(Reply{Value{Reference{5}}}),
-            "{\"value\": {\"object\": 5}}\n");
-  EXPECT_EQ(standin::wire::read_reply("{\"value\":{\"object\":5}}"), Reply{Value{Reference{5}}});
-  EXPECT_EQ(standin::wire::read_reply("{\"value\":\"{\\\"object\\\":5}\"}"),
+  EXPECT_EQ(reply_of("{\"seq\":1,\"value\":{\"object\":5}}\n"), Reply{Value{Reference{5}}});
+  EXPECT_EQ(reply_of("{\"seq\":1,\"value\":\"{\\\"object\\\":5}\"}\n"),
             Reply{Value{std::string("{\"object\":5}")}});
-  EXPECT_EQ(standin::wire::read_reply("{\"value\":12}"), Reply{Value{12.0}});
-  const Reply infinite = standin::wire::read_reply("{\"value\":-Infinity}");
+  EXPECT_EQ(reply_of("{\"seq\":1,\"value\":12}\n"), Reply{Value{12.0}});
+  const Reply infinite = reply_of("{\"seq\":1,\"value\":-Infinity}\n");
   EXPECT_EQ(std::get<double>(std::get<Value>(infinite)), -INFINITY);
 }
 
 TEST(Wire, MalformedMessagesAreRefused) {
-  const char* requests[] = {
-      "",
-      "nonsense",
-      "[]",
-      "{}",
-      "{\"get\":[0,\"Name\"],\"call\":[0,\"Name\",[]]}",
-      "{\"put\":[0,\"Name\"]}",
-      "{\"get\":{\"object\":0}}",
-      "{\"get\":[0]}",
-      "{\"get\":[0,\"Name\",[]]}",
-      "{\"get\":[0,5]}",
-      "{\"get\":[\"0\",\"Name\"]}",
-      "{\"get\":[-1,\"Name\"]}",
-      "{\"get\":[1.5,\"Name\"]}",
-      "{\"get\":[18446744073709551616,\"Name\"]}",
-      "{\"call\":[0,\"DoJavaScript\"]}",
-      "{\"call\":[0,\"DoJavaScript\",\"script\"]}",
-      "{\"call\":[0,\"DoJavaScript\",[[\"nested\"]]]}",
-      "{\"call\":[0,\"DoJavaScript\",[{\"object\":-2}]]}",
-      "{\"call\":[0,\"DoJavaScript\",[{\"object\":1,\"more\":2}]]}",
+  const std::string requests[] = {
+      "\n",
+      "nonsense\n",
+      "[]\n",
+      "{}\n",
+      "{\"seq\":1}\n",
+      "{\"get\":[0,\"Name\"]}\n",
+      "{\"seq\":-1,\"get\":[0,\"Name\"]}\n",
+      "{\"seq\":\"1\",\"get\":[0,\"Name\"]}\n",
+      "{\"seq\":1,\"get\":[0,\"Name\"],\"call\":[0,\"Name\",[]]}\n",
+      "{\"seq\":1,\"put\":[0,\"Name\"]}\n",
+      "{\"seq\":1,\"get\":{\"object\":0}}\n",
+      "{\"seq\":1,\"get\":[0]}\n",
+      "{\"seq\":1,\"get\":[0,\"Name\",[]]}\n",
+      "{\"seq\":1,\"get\":[0,5]}\n",
+      "{\"seq\":1,\"get\":[\"0\",\"Name\"]}\n",
+      "{\"seq\":1,\"get\":[-1,\"Name\"]}\n",
+      "{\"seq\":1,\"get\":[1.5,\"Name\"]}\n",
+      "{\"seq\":1,\"get\":[18446744073709551616,\"Name\"]}\n",
+      "{\"seq\":1,\"get\":[{\"bytes\":1},\"Name\"]}\n0\n",
+      "{\"seq\":1,\"get\":[0,{\"bytes\":1}]}\n\xFF\n",
+      // A pair of surrogates is one four-byte character in WTF-8.
+      "{\"seq\":1,\"call\":[0,\"X\",[{\"bytes\":6}]]}\n\xED\xA0\xBD\xED\xB8\x80\n",
+      "{\"seq\":1,\"call\":[0,\"DoJavaScript\"]}\n",
+      "{\"seq\":1,\"call\":[0,\"DoJavaScript\",\"script\"]}\n",
+      "{\"seq\":1,\"call\":[0,\"DoJavaScript\",[[\"nested\"]]]}\n",
+      "{\"seq\":1,\"call\":[0,\"DoJavaScript\",[{\"object\":-2}]]}\n",
+      "{\"seq\":1,\"call\":[0,\"DoJavaScript\",[{\"object\":1,\"more\":2}]]}\n",
+      "{\"seq\":1,\"call\":[0,\"DoJavaScript\",[{\"bytes\":1.5}]]}\n",
   };
-  for (const char* request : requests) {
+  for (const std::string& request : requests) {
     SCOPED_TRACE(request);
-    EXPECT_THROW(standin::wire::read_request(request), WireError);
+    EXPECT_THROW(request_of(request), WireError);
   }
-  for (const char* reply : {"{\"value\":1,\"error\":\"x\"}", "{\"error\":5}", "{\"result\":1}",
-                            "{\"value\":[1]}", "\"value\""}) {
+  for (const char* reply :
+       {"{\"seq\":1,\"value\":1,\"error\":\"x\"}\n", "{\"seq\":1,\"error\":5}\n",
+        "{\"seq\":1,\"result\":1}\n", "{\"seq\":1,\"value\":[1]}\n", "\"value\"\n",
+        "{\"seq\":1,\"error\":{\"bytes\":2}}\n\xC3\x28\n"}) {
     SCOPED_TRACE(reply);
-    EXPECT_THROW(standin::wire::read_reply(reply), WireError);
+    EXPECT_THROW(reply_of(reply), WireError);
   }
 }
 
 TEST(Wire, TextsThatAreNotWtf8CannotBeWritten) {
-  EXPECT_THROW(standin::wire::write_request({0, "DoJavaScript", std::vector<Value>{"\xFF"}}),
+  EXPECT_THROW(standin::wire::write_request(1, {0, "DoJavaScript", std::vector<Value>{"\xFF"}}),
                WireError);
-  EXPECT_THROW(standin::wire::write_reply(Failure{"\xC0\x80"}), WireError);
+  EXPECT_THROW(standin::wire::write_request(1, {0, "\xFF", std::nullopt}), WireError);
+  EXPECT_THROW(standin::wire::write_reply(1, Failure{"\xC0\x80"}), WireError);
 }
 
-// Feeds `input` to a buffer in pieces of `piece` bytes; returns the lines.
-std::vector<std::string> lines_of(const std::string& input, std::size_t piece,
-                                  standin::wire::LineBuffer& buffer) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < input.size(); at += piece) {
-    const std::size_t n = std::min(piece, input.size() - at);
-    std::memcpy(buffer.free_space(n).data(), input.data() + at, n);
-    buffer.commit(n);
-    while (auto line = buffer.next_line()) lines.emplace_back(*line);
+TEST(MessageReader, CutsMessagesWhereverTheReadsFall) {
+  // A block longer than one read goes straight into its text.
+  const std::string long_text = std::string(300000, 'z') + "\n\xE1\xBB\x87";
+  std::vector<Outgoing> sent;
+  sent.push_back(standin::wire::write_request(1, {0, "ActiveDocument", std::nullopt}));
+  sent.push_back(
+      standin::wire::write_request(2, {1, "DoJavaScript", std::vector<Value>{long_text, ""}}));
+  sent.push_back(standin::wire::write_reply(3, Value{"short"}));
+  std::string input;
+  for (const Outgoing& message : sent) input += bytes_of(message);
+  for (std::size_t piece : {1, 2, 7, 4096, 1 << 20}) {
+    SCOPED_TRACE(piece);
+    standin::wire::MessageReader reader;
+    std::vector<Incoming> messages = messages_of(input + "{\"seq\":", piece, reader);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(standin::wire::read_request(std::move(messages[1])),
+              (Request{1, "DoJavaScript", std::vector<Value>{long_text, ""}}));
+    EXPECT_EQ(standin::wire::read_reply(std::move(messages[2])), Reply{Value{"short"}});
+    EXPECT_TRUE(reader.holds_partial_message());
   }
-  return lines;
+}
+
+// A header that cannot be read is one message with a fault, and the stream
+// stays in step; a block without its line end leaves the stream out of step.
+TEST(MessageReader, KeepsInStepPastWhatItCannotRead) {
+  standin::wire::MessageReader reader;
+  const std::vector<Incoming> messages = messages_of(
+      "garbage\n{\"seq\":4,\"value\":{\"bytes\":-1}}\n{\"seq\":5,\"value\":{\"bytes\":2}}\nok\n", 5,
+      reader);
+  ASSERT_EQ(messages.size(), 3u);
+  for (const Incoming& faulty : {messages[0], messages[1]}) {
+    EXPECT_EQ(faulty.header.seq, std::nullopt);
+    EXPECT_NE(faulty.fault, "");
+    EXPECT_THROW(standin::wire::read_reply(faulty), WireError);
+  }
+  EXPECT_EQ(standin::wire::read_reply(messages[2]), Reply{Value{"ok"}});
+
+  EXPECT_THROW(messages_of("{\"seq\":5,\"value\":{\"bytes\":2}}\nokX\n", 100, reader), WireError);
+}
+
+TEST(MessageSender, SendsEveryPieceThroughPartialWrites) {
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends), 0);
+  const posix::UniqueFd sending(ends[0]);
+  const posix::UniqueFd receiving(ends[1]);
+  const int small = 4096;
+  ::setsockopt(sending.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  Outgoing message = standin::wire::write_request(
+      8, {0, "DoJavaScript", std::vector<Value>{std::string(1 << 20, 'a'), "", "b"}});
+  const std::string expected = bytes_of(message);
+  standin::wire::MessageSender sender(std::move(message));
+  std::string received;
+  char buffer[1000];
+  while (!sender.done()) {
+    ASSERT_TRUE(sender.send_some(sending.get()));
+    ssize_t n;
+    while ((n = ::recv(receiving.get(), buffer, sizeof buffer, 0)) > 0) received.append(buffer, n);
+  }
+  ssize_t n;
+  while ((n = ::recv(receiving.get(), buffer, sizeof buffer, 0)) > 0) received.append(buffer, n);
+  EXPECT_EQ(received, expected);
 }
 
 TEST(LineBuffer, CutsLinesWhereverTheReadsFall) {
@@ -117,18 +251,16 @@ TEST(LineBuffer, CutsLinesWhereverTheReadsFall) {
   const std::vector<std::string> expected{"first", "", "third line", std::string(100000, 'z')};
   for (std::size_t piece : {1, 2, 7, 4096, 1 << 20}) {
     SCOPED_TRACE(piece);
-    standin::wire::LineBuffer buffer(1 << 20);
-    EXPECT_EQ(lines_of(input, piece, buffer), expected);
-    EXPECT_TRUE(buffer.holds_partial_line());
-    EXPECT_FALSE(buffer.overflowed());
-  }
-}
-
-TEST(LineBuffer, RefusesLinesOverItsLimit) {
-  for (const std::string& input : {std::string(11, 'a'), std::string(11, 'a') + "\nnext\n"}) {
-    standin::wire::LineBuffer buffer(10);
-    EXPECT_EQ(lines_of("0123456789\n" + input, 3, buffer), std::vector<std::string>{"0123456789"});
-    EXPECT_TRUE(buffer.overflowed());
+    standin::wire::LineBuffer buffer;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < input.size(); at += piece) {
+      const std::size_t n = std::min(piece, input.size() - at);
+      std::memcpy(buffer.free_space(n).data(), input.data() + at, n);
+      buffer.commit(n);
+      while (auto line = buffer.next_line()) lines.emplace_back(*line);
+    }
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(buffer.waiting(), "end");
   }
 }
 

@@ -7,12 +7,17 @@ stderr."""
 
 import json
 import os
+import resource
 import shlex
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import standin_wire  # noqa: E402
 
 SIDECAR = shlex.split(os.environ["SIDECAR"])
 STANDIN = shlex.split(os.environ["STANDIN"])
@@ -31,10 +36,17 @@ def reply(value):
     return json.dumps(value, ensure_ascii=True).encode() + b"\r\n"
 
 
-def run_sidecar(runtime, data):
-    """Sends `data` and closes standard input: (output, status, stderr)."""
+def run_sidecar(runtime, data, address_space=None):
+    """Sends `data` and closes standard input: (output, status, stderr). With
+    `address_space`, the sidecar runs limited to that many bytes of it."""
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
-    proc = subprocess.run(SIDECAR, input=data, capture_output=True, env=env, timeout=TIMEOUT)
+
+    def limit():
+        if address_space is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+
+    proc = subprocess.run(SIDECAR, input=data, capture_output=True, env=env, timeout=TIMEOUT,
+                          preexec_fn=limit)
     return proc.stdout, proc.returncode, proc.stderr
 
 
@@ -91,13 +103,19 @@ class HostDiesInTheMiddleOfAScript(unittest.TestCase):
                 self.assertEqual(host.wait(), 1)
 
 
-class BrokenHost:
-    """Plays the host on the stand-in socket in `runtime`: answers the
-    document's properties as a host would, and DoJavaScript with `reply`, raw
-    bytes; closes the connection after them when `then_close`."""
+def message(seq, kind, value):
+    """A reply of the stand-in wire, its texts as JSON strings."""
+    return standin_wire.message({"seq": seq, kind: value})
 
-    def __init__(self, runtime, reply, then_close):
-        self.reply, self.then_close = reply, then_close
+
+class FakeHost:
+    """Plays the host on the stand-in socket in `runtime`: answers the
+    document's properties as a host would, and DoJavaScript with
+    `script_reply(seq)`, raw bytes; closes the connection after them when
+    `then_close`."""
+
+    def __init__(self, runtime, script_reply, then_close=False):
+        self.script_reply, self.then_close = script_reply, then_close
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.listener.bind(os.path.join(runtime, "Illustrator.Application.sock"))
         self.listener.listen(1)
@@ -105,17 +123,18 @@ class BrokenHost:
         self.thread.start()
 
     def _serve(self):
-        answers = {("get", "ActiveDocument"): b'{"value": {"object": 1}}\n',
-                   ("get", "Name"): b'{"value": "a.ai"}\n',
-                   ("get", "FullName"): b'{"value": "/a.ai"}\n'}
+        answers = {("get", "ActiveDocument"): {"object": 1}, ("get", "Name"): "a.ai",
+                   ("get", "FullName"): "/a.ai"}
         connection, _ = self.listener.accept()
         with connection, connection.makefile("rb") as requests:
-            for line in requests:
-                kind, (_, member, *_) = next(iter(json.loads(line).items()))
+            while request := standin_wire.read_message(requests):
+                header, _ = request
+                kind = "get" if "get" in header else "call"
+                member = header[kind][1]
                 if member != "DoJavaScript":
-                    connection.sendall(answers[(kind, member)])
+                    connection.sendall(message(header["seq"], "value", answers[(kind, member)]))
                     continue
-                connection.sendall(self.reply)
+                connection.sendall(self.script_reply(header["seq"]))
                 if self.then_close:
                     return
 
@@ -126,24 +145,34 @@ class BrokenHost:
 
 class HostThatBreaksTheWire(unittest.TestCase):
     FAULTS = [
-        # (label, DoJavaScript's reply, then close)
-        ("not JSON", b"garbage\n", False),
-        ("bytes that are not UTF-8", b'{"value": "\xff"}\n', False),
-        ("a number for the script's text", b'{"value": 5}\n', False),
-        ("an object for the script's text", b'{"value": {"object": 9}}\n', False),
-        ("a script text that is not JSON", b'{"value": "[{\\"objectId\\": "}\n', False),
-        ("a script text nested a million deep", b'{"value": "' + b"[" * 1000000 + b'"}\n',
+        # (label, DoJavaScript's reply for its number, then close)
+        ("not JSON", lambda seq: b"garbage\n", False),
+        ("bytes that are not UTF-8", lambda seq: b'{"seq": %d, "value": "\xff"}\n' % seq, False),
+        ("a block that is not WTF-8",
+         lambda seq: b'{"seq": %d, "value": {"bytes": 2}}\n\xed\xa0\xbd\n' % seq, False),
+        ("a number for the script's text", lambda seq: message(seq, "value", 5), False),
+        ("an object for the script's text", lambda seq: message(seq, "value", {"object": 9}),
          False),
-        ("a failure with a long text", b'{"error": "' + "\u00e9".encode() * 100000 + b'"}\n',
+        ("a script text that is not JSON", lambda seq: message(seq, "value", '[{"objectId": '),
          False),
-        ("half a reply, then gone", b'{"value": "[', True),
-        ("no reply, gone", b"", True),
+        ("a script text nested a million deep",
+         lambda seq: message(seq, "value", "[" * 1000000), False),
+        ("a failure with a long text", lambda seq: message(seq, "error", "\u00e9" * 100000),
+         False),
+        ("no number", lambda seq: b'{"value": "[]"}\n', False),
+        ("the number of a call not made", lambda seq: message(seq + 1, "value", "[]"), False),
+        ("a block without its line end",
+         lambda seq: b'{"seq": %d, "value": {"bytes": 2}}\n[]]\n' % seq, False),
+        ("half a reply, then gone", lambda seq: b'{"seq": %d, "value": "[' % seq, True),
+        ("half a block, then gone",
+         lambda seq: b'{"seq": %d, "value": {"bytes": 9}}\n[' % seq, True),
+        ("no reply, gone", lambda seq: b"", True),
     ]
 
     def test_the_request_fails_alone_and_the_next_line_is_answered(self):
         for label, reply, then_close in self.FAULTS:
             with self.subTest(label), tempfile.TemporaryDirectory() as runtime:
-                host = BrokenHost(runtime, reply, then_close)
+                host = FakeHost(runtime, reply, then_close)
                 out, status, err = run_sidecar(runtime, b'{"id": 1, "method": '
                                                b'"capture_document_frames"}\n'
                                                + CAPABILITIES_REQUEST + b"\n")
@@ -155,6 +184,68 @@ class HostThatBreaksTheWire(unittest.TestCase):
                 self.assertEqual((failure["id"], failure["ok"], failure["error"]["code"]),
                                  (1, False, "internal_error"), failure)
                 self.assertEqual(rest, CAPABILITIES)
+
+
+class HostThatSendsAStrayLine(unittest.TestCase):
+    """The host answers DoJavaScript, then sends a line that answers nothing.
+    The call it lands on fails, or passes it over when its number shows it
+    is late; every later call is answered as if it had not come."""
+
+    STRAY = [
+        # (label, the stray line for the number just answered, passed over)
+        ("the same reply again", lambda seq: message(seq, "value", "[]"), True),
+        ("an earlier number with a block",
+         lambda seq: b'{"seq": %d, "value": {"bytes": 3}}\nold\n' % (seq - 1), True),
+        ("a failure with an earlier number", lambda seq: message(0, "error", "late"), True),
+        ("no number", lambda seq: b'{"value": {"object": 1}}\n', False),
+        ("not JSON", lambda seq: b"stray\n", False),
+        ("a number not yet used", lambda seq: message(seq + 5, "value", {"object": 1}), False),
+    ]
+
+    def test_later_calls_are_answered_as_if_it_had_not_come(self):
+        identity = reply({"id": 3, "ok": True, "result": {"id": "a.ai", "path": "/a.ai"}})
+        for label, stray, passed_over in self.STRAY:
+            with self.subTest(label), tempfile.TemporaryDirectory() as runtime:
+                host = FakeHost(runtime, lambda seq: message(seq, "value", "[]") + stray(seq))
+                out, status, err = run_sidecar(runtime, b"\n".join([
+                    b'{"id": 1, "method": "capture_document_frames"}',
+                    b'{"id": 2, "method": "document_identity"}',
+                    b'{"id": 3, "method": "document_identity"}',
+                ]) + b"\n")
+                host.close()
+                self.assertEqual((status, err), (0, b""))
+                capture, second, third, end = out.split(b"\r\n")
+                self.assertEqual(json.loads(capture)["result"]["frames"], [])
+                self.assertEqual(json.loads(second)["ok"], passed_over, second)
+                self.assertEqual(third + b"\r\n", identity)
+                self.assertEqual(end, b"")
+
+
+@unittest.skipIf("ASAN_OPTIONS" in os.environ,
+                 "an address-space limit leaves the sanitizers no room")
+class ReplyTooLargeForMemory(unittest.TestCase):
+    def test_that_request_fails_alone_and_the_next_one_is_answered(self):
+        size = 400 << 20
+        chunk = b"[" * (1 << 20)
+
+        def huge_reply(seq):
+            return b"".join([b'{"seq": %d, "value": {"bytes": %d}}\n' % (seq, size),
+                             *[chunk] * (size // len(chunk)), b"\n"])
+
+        with tempfile.TemporaryDirectory() as runtime:
+            host = FakeHost(runtime, huge_reply)
+            out, status, err = run_sidecar(runtime, b"\n".join([
+                b'{"id": 1, "method": "capture_document_frames"}',
+                b'{"id": 2, "method": "document_identity"}',
+            ]) + b"\n", address_space=256 << 20)
+            host.close()
+        self.assertEqual((status, err), (0, b""))
+        failure, identity, end = out.split(b"\r\n")
+        self.assertEqual(json.loads(failure)["error"]["code"], "internal_error")
+        self.assertIn("too large for the memory", json.loads(failure)["error"]["message"])
+        self.assertEqual(identity + b"\r\n", reply(
+            {"id": 2, "ok": True, "result": {"id": "a.ai", "path": "/a.ai"}}))
+        self.assertEqual(end, b"")
 
 
 class BytesThatAreNotText(unittest.TestCase):

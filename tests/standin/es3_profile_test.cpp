@@ -124,5 +124,34 @@ TEST_F(Es3ProfileTest, SortIsNotStable) {
             "3:1truefalse");
 }
 
+// Join is the host's own, linear in its result; it must still do what the
+// standard says, on arrays long enough to pass any batching.
+TEST_F(Es3ProfileTest, JoinFollowsTheStandard) {
+  const struct {
+    const char* script;
+    const char* result;
+  } cases[] = {
+      {"[1, null, undefined, , 'x'].join()", "1,,,,x"},
+      {"[1, 2].join(undefined) + [1, 2].join('') + [1, 2].join(0) + [].join('-')", "1,212102"},
+      {"[[1, 2], {toString: function () { return 'o'; }}, true] + ''", "1,2,o,true"},
+      {"Array.prototype.join.call({length: '2', 0: 'a', 1: 'b', 2: 'c'}, '\\u1EC7')",
+       "a\xE1\xBB\x87"
+       "b"},
+      {"Array.prototype.join.call('abc', '.')", "a.b.c"},
+      {"var order = ''; var item = function (n) { return {toString: function () { "
+       "order += n; return n; }}; }; [item(1), item(2)].join({toString: function () { "
+       "order += 's'; return '+'; }}) + ' ' + order",
+       "1+2 s12"},
+      {"try { [1, {toString: function () { throw new Error('no'); }}].join(); } "
+       "catch (e) { e.message }",
+       "no"},
+      {"var a = []; for (var i = 0; i < 10000; i++) a.push(i % 10); var s = a.join(''); "
+       "s.length + ':' + s.substring(4095, 4101) + ':' + a.join('ab').length",
+       "10000:567890:29998"},
+      {"['\\uD83D', '\\uDE00'].join('').length + ':' + [1].join.length", "2:1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.script), c.result) << c.script;
+}
+
 }  // namespace
 }  // namespace standin_test

@@ -48,5 +48,38 @@ TEST_F(TextTest, MalformedBytesReadAsReplacementCharacters) {
   for (const auto& c : cases) EXPECT_EQ(standin::utf16_from_utf8(c.bytes), c.units) << c.bytes;
 }
 
+// The direct conversions skip ASCII and sequences they keep in runs; they
+// must give what the detour through UTF-16 gives, wherever a sequence falls
+// against those runs.
+TEST(TextUnits, DirectConversionsMatchTheDetourThroughUtf16) {
+  const std::string pieces[] = {
+      "\xF0\x9F\x98\x80",          // beyond U+FFFF
+      "\xED\xA0\xBD\xED\xB8\x80",  // the same as a CESU-8 pair
+      "\xED\xA0\x80",              // lone high surrogate
+      "\xED\xB0\x80",              // lone low surrogate
+      "\xE1\xBB\x87",              // U+1EC7
+      "\xC3\xA0",                  // U+00E0
+      "\xEF\xBF\xBD",              // U+FFFD itself
+      "\x80",                      // continuation without a lead
+      "\xC0\xAF",                  // overlong
+      "\xF4\x90\x80\x80",          // beyond U+10FFFF
+      "\xE2\x82",                  // cut short
+  };
+  for (const std::string& first : pieces) {
+    for (const std::string& second : pieces) {
+      for (std::size_t gap : {0, 1, 7, 8, 9, 17}) {
+        for (const std::string& text :
+             {first + std::string(gap, 'a') + second, std::string(gap, 'b') + first + second,
+              first + second + std::string(gap, 'c')}) {
+          SCOPED_TRACE(testing::PrintToString(text));
+          const std::u16string units = standin::utf16_from_utf8(text);
+          EXPECT_EQ(standin::cesu8_from_utf8(text), standin::cesu8_from_utf16(units));
+          EXPECT_EQ(standin::wtf8_from_utf8(text), standin::wtf8_from_utf16(units));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace standin_test

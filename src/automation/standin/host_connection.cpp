@@ -6,39 +6,26 @@
 #include <utility>
 
 #include "automation/automation.h"
+#include "automation/standin/message_sender.h"
 
 namespace standin::client {
-namespace {
 
-constexpr std::size_t kReadChunk = std::size_t{64} << 10;
-
-}  // namespace
-
-HostConnection::HostConnection(posix::UniqueFd socket)
-    : socket_(std::move(socket)), incoming_(wire::kMaxLineBytes) {}
+HostConnection::HostConnection(posix::UniqueFd socket) : socket_(std::move(socket)) {}
 
 void HostConnection::lose() {
   socket_.reset();
   throw automation::Error("The automation host is no longer available");
 }
 
-void HostConnection::send_all(const std::string& bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    // MSG_NOSIGNAL: a host that has gone must fail this call, not end the
-    // sidecar with SIGPIPE.
-    const ssize_t n = ::send(socket_.get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) lose();
-    sent += static_cast<std::size_t>(n);
-  }
-}
-
-std::string_view HostConnection::receive_line() {
+wire::Incoming HostConnection::receive() {
   while (true) {
-    if (auto line = incoming_.next_line()) return *line;
-    if (incoming_.overflowed()) lose();
-    const auto space = incoming_.free_space(kReadChunk);
+    try {
+      if (auto message = incoming_.next()) return std::move(*message);
+    } catch (const wire::WireError&) {
+      // Out of step with the host: no later reply could be trusted.
+      lose();
+    }
+    const auto space = incoming_.free_space();
     const ssize_t n = ::recv(socket_.get(), space.data(), space.size(), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) lose();
@@ -48,19 +35,26 @@ std::string_view HostConnection::receive_line() {
 
 wire::Value HostConnection::exchange(wire::Request request) {
   if (!socket_) lose();
-  std::string line;
+  const std::uint64_t seq = ++last_seq_;
+  wire::MessageSender sender;
   try {
-    line = wire::write_request(std::move(request));
+    sender = wire::MessageSender(wire::write_request(seq, std::move(request)));
   } catch (const wire::WireError& error) {
     throw automation::Error(error.what());
   }
-  send_all(line);
+  if (!sender.send_some(socket_.get())) lose();
+  wire::Incoming message = receive();
+  // The late reply of an earlier call, which failed when something else came
+  // in its place: passed over, so that it shifts no later reply.
+  while (message.header.seq && *message.header.seq < seq) message = receive();
+  if (message.header.seq != seq)
+    throw automation::Error("The automation host sent a reply that answers no call");
   wire::Reply reply;
   try {
-    reply = wire::read_reply(receive_line());
-  } catch (const wire::WireError&) {
-    // Out of step with the host: no later reply could be trusted.
-    lose();
+    reply = wire::read_reply(std::move(message));
+  } catch (const wire::WireError& error) {
+    throw automation::Error(std::string("The automation host's reply cannot be read: ") +
+                            error.what());
   }
   if (auto* failure = std::get_if<wire::Failure>(&reply))
     throw automation::Error(std::move(failure->text));

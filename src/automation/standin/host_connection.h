@@ -3,7 +3,9 @@
 // host started again is another instance, reached only by a new attachment.
 #pragma once
 
-#include "automation/standin/line_buffer.h"
+#include <cstdint>
+
+#include "automation/standin/message_reader.h"
 #include "automation/standin/unique_fd.h"
 #include "automation/standin/wire.h"
 
@@ -14,17 +16,19 @@ class HostConnection {
   explicit HostConnection(posix::UniqueFd socket);
 
   // Sends one request and waits for its reply. Throws automation::Error with
-  // the host's text when the call failed there, and with a text saying the
-  // host is gone once the connection is lost (closed, broken, or garbled).
+  // the host's text when the call failed there, with a text saying what was
+  // wrong when the reply answers another call or cannot be read (the
+  // connection stays), and with a text saying the host is gone once the
+  // connection is lost (closed, broken, or out of step).
   wire::Value exchange(wire::Request request);
 
  private:
   [[noreturn]] void lose();
-  void send_all(const std::string& bytes);
-  std::string_view receive_line();
+  wire::Incoming receive();
 
   posix::UniqueFd socket_;  // empty once the connection is lost
-  wire::LineBuffer incoming_;
+  wire::MessageReader incoming_;
+  std::uint64_t last_seq_ = 0;
 };
 
 }  // namespace standin::client

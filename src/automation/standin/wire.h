@@ -1,12 +1,18 @@
-// The messages between a stand-in host and its automation clients: one JSON
-// line per request and one per reply, in order, over a Unix-domain socket.
-//   {"get":[object,"Name"]}            read a property
-//   {"call":[object,"Name",[args]]}    call a method
-//   {"value":value}  or  {"error":"text"}  or  {"rejected":"text"} (busy, not run)
+// The messages between a stand-in host and its automation clients over a
+// Unix-domain socket. A message is a header line, one JSON object ending in
+// LF, followed by the bytes of the texts it carries out of line:
+//   {"seq":n,"get":[object,"Name"]}            read a property
+//   {"seq":n,"call":[object,"Name",[args]]}    call a method
+//   {"seq":n,"value":value}  or  {"seq":n,"error":text}  or
+//   {"seq":n,"rejected":text} (busy, not run)
+// Every reply echoes the number of its request, so a reply that answers
+// nothing cannot be taken for the answer to a later call.
 // Objects are numbers (0 is the application); values are null, booleans,
-// numbers, texts, or {"object":number} for a reference, so a reference never
-// reads as a text. Texts are WTF-8 written with \u escapes, lone surrogates
-// included, so every text arrives exactly as it was sent.
+// numbers, texts, or {"object":number} for a reference. A text is a JSON
+// string or {"bytes":n}: the next n bytes after the header line (after the
+// bytes of the texts before it), WTF-8, followed by an LF. Texts written here
+// always travel that way: unescaped, so a script full of \u escapes is not
+// escaped a second time, and read a block at a time.
 #pragma once
 
 #include <cstddef>
@@ -18,11 +24,9 @@
 #include <variant>
 #include <vector>
 
-namespace standin::wire {
+#include "json/value.h"
 
-// The longest line either side reads. Texts travel escaped, up to six bytes
-// per character, so this leaves room for scripts of well over 64 MB.
-inline constexpr std::size_t kMaxLineBytes = std::size_t{512} << 20;
+namespace standin::wire {
 
 // The object every connection starts from.
 inline constexpr std::uint64_t kApplication = 0;
@@ -61,14 +65,43 @@ struct Rejected {
 
 using Reply = std::variant<Value, Failure, Rejected>;
 
-// One line ending in LF. Throw WireError when a text is not WTF-8. They take
-// their message by value so that long texts move instead of being copied.
-std::string write_request(Request request);
-std::string write_reply(Reply reply);
+// A message ready to go: the header line with its LF, then each block, each
+// followed by an LF. The pieces are sent as they are, never joined.
+struct Outgoing {
+  std::string header;
+  std::vector<std::string> blocks;
+};
 
-// Take one line without its LF. Throw WireError, saying what is wrong, when
-// the line is not a message of this wire.
-Request read_request(std::string_view line);
-Reply read_reply(std::string_view line);
+// Throw WireError when a text is not WTF-8. They take their message by value
+// so that long texts move into the blocks instead of being copied.
+Outgoing write_request(std::uint64_t seq, Request request);
+// `seq` is absent only for a reply to a message whose number is unknown.
+Outgoing write_reply(std::optional<std::uint64_t> seq, Reply reply);
+
+// What a header line announces: its number, and the sizes of the blocks that
+// follow it, in order.
+struct Header {
+  json::Value message;
+  std::optional<std::uint64_t> seq;
+  std::vector<std::uint64_t> block_sizes;
+};
+
+// Throws WireError when the line is not a JSON object or announces a block
+// whose size is not a whole number.
+Header read_header(std::string_view line);
+
+// A message as it arrived. `fault` says why it cannot be read when that is
+// known before its meaning is looked at (its header is not a header, or it is
+// too large for memory); its blocks are then not kept.
+struct Incoming {
+  Header header;
+  std::vector<std::string> blocks;
+  std::string fault;
+};
+
+// Throw WireError, saying what is wrong, when the message is not one of this
+// wire or has a fault.
+Request read_request(Incoming message);
+Reply read_reply(Incoming message);
 
 }  // namespace standin::wire

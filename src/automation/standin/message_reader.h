@@ -1,0 +1,51 @@
+// Cuts the bytes of a stream into messages of the wire: a header line, then
+// the blocks it announces, each followed by an LF. A block larger than what
+// is waiting is read straight into the text that will hold it, so a long
+// text is copied once, by the kernel. Nothing limits a message but memory: a
+// header line or blocks too large for it are read past and dropped, and the
+// message arrives with a fault, so the stream stays in step.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "automation/standin/line_buffer.h"
+#include "automation/standin/wire.h"
+
+namespace standin::wire {
+
+class MessageReader {
+ public:
+  // Where the next bytes of the stream go; report how many came with
+  // commit(). Never empty.
+  std::span<char> free_space();
+  void commit(std::size_t bytes);
+
+  // The next whole message, or nullopt until one has arrived. Throws
+  // WireError when the stream can no longer be cut into messages: a block
+  // not followed by its LF.
+  std::optional<Incoming> next();
+
+  // True when part of a message has arrived.
+  bool holds_partial_message() const;
+
+ private:
+  enum class Stage { header, dropping_header, block, block_end };
+
+  bool start_message(std::string_view line);
+  void start_block();
+  // Moves waiting bytes into the block; true once it is complete.
+  bool fill_block();
+  std::size_t block_size() const { return message_->header.block_sizes[block_]; }
+
+  LineBuffer waiting_;
+  Stage stage_ = Stage::header;
+  std::optional<Incoming> message_;  // the message whose blocks are arriving
+  std::size_t block_ = 0;            // the block arriving
+  std::uint64_t filled_ = 0;         // its bytes so far
+  bool into_block_ = false;          // the last free space was the block's
+};
+
+}  // namespace standin::wire
