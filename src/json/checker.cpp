@@ -1,0 +1,364 @@
+#include "json/checker.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/byte_scan.h"
+#include "json/double_text.h"
+#include "json/reader.h"
+#include "json/utf8.h"
+
+namespace json::detail {
+namespace {
+
+// What one byte of a string's raw text takes written: ASCII itself (DEL an
+// escape), a character beyond ASCII six bytes (twelve beyond U+FFFF),
+// counted at its first byte.
+std::size_t written_size_of(unsigned char c) {
+  if (c < 0x80) return c == 0x7F ? 6 : 1;
+  return c >= 0xF0 ? 12 : c >= 0xC0 ? 6 : 0;
+}
+
+// The first byte from `p` on that ends a run of a JSON string's raw text
+// (the quote, the backslash, a control character), adding to `written`
+// what the bytes before it take written.
+const unsigned char* scan_counting(const unsigned char* p, const unsigned char* end,
+                                   std::size_t& written) {
+#ifdef JSON_BYTE_SCAN_SSE2
+  // Sixteen 0xFF then sixteen zeros: from 16 - k on, the first k bytes kept.
+  alignas(16) static constexpr unsigned char kFirstBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                                0xFF, 0xFF, 0xFF, 0xFF};
+  auto at_least = [](__m128i bytes, unsigned char floor) {
+    return _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(static_cast<char>(floor))), bytes);
+  };
+  const __m128i zero = _mm_setzero_si128();
+  __m128i sums = zero;
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned stops = stops_in_block<Stop::reader>(bytes);
+    __m128i sizes = _mm_add_epi8(
+        _mm_add_epi8(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-1)), _mm_set1_epi8(1)),
+                     _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)), _mm_set1_epi8(5))),
+        _mm_add_epi8(_mm_and_si128(at_least(bytes, 0xC0), _mm_set1_epi8(6)),
+                     _mm_and_si128(at_least(bytes, 0xF0), _mm_set1_epi8(6))));
+    if (stops != 0) {
+      const int kept = std::countr_zero(stops);
+      sizes = _mm_and_si128(
+          sizes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes + 16 - kept)));
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(sizes, zero));
+      p += kept;
+      written += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+      return p;
+    }
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(sizes, zero));
+    p += 16;
+  }
+  written += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+#endif
+  while (p != end && !is_stop<Stop::reader>(*p)) written += written_size_of(*p++);
+  return p;
+}
+
+// Walks the value without recursion; `open_` holds whether each open
+// container is an object, a bit per level, so that deep nesting costs
+// little. With Check::form_and_use, the names of the open objects wait on
+// `names_` until their object closes.
+class Checker {
+ public:
+  Checker(const unsigned char* begin, const unsigned char* p, const unsigned char* end, Check what)
+      : begin_(begin), p_(p), end_(end), use_(what == Check::form_and_use) {}
+
+  CheckedValue run() {
+    for (;;) {
+      while (begin_value()) {
+      }
+      if (!after_value()) break;
+    }
+    return {p_, written_, writes_as_text_};
+  }
+
+ private:
+  [[noreturn]] void fail(const char* what) const {
+    throw ParseError(std::string(what) + " at offset " + std::to_string(p_ - begin_));
+  }
+
+  void skip_blanks() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  void expect(char c) {
+    if (p_ == end_ || *p_ != static_cast<unsigned char>(c)) fail("unexpected character");
+    ++p_;
+  }
+
+  void expect_word(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+        std::memcmp(p_, word.data(), word.size()) != 0) {
+      fail("unknown word");
+    }
+    p_ += word.size();
+    written_ += word.size();
+  }
+
+  // Checks one value, or opens a container; true when an element must follow.
+  bool begin_value() {
+    if (p_ == end_) fail("expected a value");
+    switch (*p_) {
+      case '[':
+      case '{': {
+        const bool is_object = *p_ == '{';
+        ++p_;
+        skip_blanks();
+        written_ += 2;
+        if (p_ != end_ && *p_ == (is_object ? '}' : ']')) {
+          ++p_;
+          return false;
+        }
+        open_.push_back(is_object);
+        if (is_object) {
+          if (use_) name_starts_.push_back(names_.size());
+          read_name();
+        }
+        return true;
+      }
+      case '"':
+        ++p_;
+        read_string();
+        return false;
+      case 't':
+        expect_word("true");
+        return false;
+      case 'f':
+        expect_word("false");
+        return false;
+      case 'n':
+        expect_word("null");
+        return false;
+      case 'N':
+        expect_word("NaN");
+        return false;
+      case 'I':
+        expect_word("Infinity");
+        return false;
+      default:
+        read_number();
+        return false;
+    }
+  }
+
+  // After a value: closes the containers that end here; false once the
+  // outermost value is complete, true when another element must follow.
+  bool after_value() {
+    while (!open_.empty()) {
+      skip_blanks();
+      if (p_ == end_) fail("unterminated container");
+      const unsigned char c = *p_++;
+      const bool is_object = open_.back();
+      if (c == ',') {
+        written_ += 2;
+        skip_blanks();
+        if (is_object) read_name();
+        return true;
+      }
+      if (c != (is_object ? '}' : ']')) fail("expected ',' or the container's end");
+      open_.pop_back();
+      if (is_object && use_) close_names();
+    }
+    return false;
+  }
+
+  // A member's name and the colon after it, with the blanks around them.
+  void read_name() {
+    expect('"');
+    const unsigned char* const start = p_;
+    const bool escaped = read_string();
+    if (use_ && writes_as_text_) {
+      names_.push_back(
+          escaped ? decoded(start - 1, p_)
+                  : std::string_view(chars(start), static_cast<std::size_t>(p_ - 1 - start)));
+    }
+    written_ += 2;
+    skip_blanks();
+    expect(':');
+    skip_blanks();
+  }
+
+  static const char* chars(const unsigned char* p) { return reinterpret_cast<const char*>(p); }
+
+  // The text of a checked string with escapes, kept until the check ends.
+  std::string_view decoded(const unsigned char* from, const unsigned char* to) {
+    const Value name =
+        parse(std::string_view(chars(from), static_cast<std::size_t>(to - from)), Encoding::wtf8);
+    return decoded_names_.emplace_back(name.as_string());
+  }
+
+  // A repeated name in the object that closes makes its text unfit to be
+  // written as it stands.
+  void close_names() {
+    const std::size_t first = name_starts_.back();
+    name_starts_.pop_back();
+    if (!writes_as_text_) return;
+    const auto names = std::span(names_).subspan(first);
+    constexpr std::size_t kScanLimit = 16;  // beyond, sorting beats comparing each pair
+    if (names.size() <= kScanLimit) {
+      for (std::size_t i = 1; i < names.size() && writes_as_text_; ++i) {
+        writes_as_text_ = std::find(names.begin(), names.begin() + i, names[i]) ==
+                          names.begin() + static_cast<std::ptrdiff_t>(i);
+      }
+    } else {
+      std::sort(names.begin(), names.end());
+      writes_as_text_ = std::adjacent_find(names.begin(), names.end()) == names.end();
+    }
+    names_.resize(first);
+  }
+
+  // The rest of a string after its opening quote; true when it holds an
+  // escape.
+  bool read_string() {
+    written_ += 2;
+    bool escaped = false;
+    for (;;) {
+      p_ = use_ ? scan_counting(p_, end_, written_) : find_stop<Stop::reader>(p_, end_);
+      if (p_ == end_) fail("unterminated string");
+      if (*p_ == '"') {
+        ++p_;
+        return escaped;
+      }
+      if (*p_ != '\\') fail("control character in string");
+      read_escape();
+      escaped = true;
+    }
+  }
+
+  // One escape, from its backslash.
+  void read_escape() {
+    const unsigned char* const backslash = p_++;
+    if (p_ == end_) fail("unterminated escape");
+    const unsigned char c = *p_++;
+    switch (c) {
+      case '/':
+        ++written_;
+        return;
+      case '"':
+      case '\\':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't':
+        written_ += 2;
+        return;
+      case 'u':
+        break;
+      default:
+        fail("unknown escape");
+    }
+    if (end_ - p_ < 4) fail("truncated \\u escape");
+    if (hex4(p_) < 0) fail("invalid \\u escape");
+    const EscapedCharacter character = read_u_escape(p_, end_);
+    p_ += character.length;
+    const std::uint32_t code_point = character.code_point;
+    written_ += code_point >= 0x10000 ? 12
+                : code_point >= 0x80  ? 6
+                                      : written_size_of_ascii(code_point);
+    // Raw surrogates arrive only in WTF-8: one that meets an escaped one
+    // becomes, in the values read, the bytes of a pair, which are no text.
+    if (is_low_surrogate(code_point) && backslash - begin_ >= 3 && backslash[-3] == 0xED &&
+        backslash[-2] >= 0xA0 && backslash[-2] <= 0xAF) {
+      writes_as_text_ = false;
+    }
+    if (is_high_surrogate(code_point) && end_ - p_ >= 2 && p_[0] == 0xED && p_[1] >= 0xB0) {
+      writes_as_text_ = false;
+    }
+  }
+
+  static std::size_t written_size_of_ascii(std::uint32_t c) {
+    switch (c) {
+      case '"':
+      case '\\':
+      case '\b':
+      case '\f':
+      case '\n':
+      case '\r':
+      case '\t':
+        return 2;
+      default:
+        return c >= 0x20 && c < 0x7F ? 1 : 6;
+    }
+  }
+
+  void skip_digits() {
+    while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+  }
+
+  void expect_digits() {
+    if (p_ == end_ || *p_ < '0' || *p_ > '9') fail("invalid number");
+    skip_digits();
+  }
+
+  void read_number() {
+    const unsigned char* start = p_;
+    if (*p_ == '-') {
+      ++p_;
+      if (p_ != end_ && *p_ == 'I') {
+        expect_word("Infinity");
+        ++written_;
+        return;
+      }
+    }
+    if (p_ != end_ && *p_ == '0') {
+      ++p_;
+    } else {
+      expect_digits();
+    }
+    bool integral = true;
+    if (p_ != end_ && *p_ == '.') {
+      ++p_;
+      expect_digits();
+      integral = false;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      expect_digits();
+      integral = false;
+    }
+    if (!use_) return;
+    const std::string_view text(chars(start), static_cast<std::size_t>(p_ - start));
+    if (integral) {
+      written_ += text == "-0" ? 1 : text.size();
+    } else {
+      char number[kNumberRoom];
+      written_ += static_cast<std::size_t>(put_number(decimal_to_double(text), number) - number);
+    }
+  }
+
+  const unsigned char* const begin_;
+  const unsigned char* p_;
+  const unsigned char* const end_;
+  const bool use_;
+  std::size_t written_ = 0;
+  bool writes_as_text_ = true;
+  std::vector<bool> open_;
+  std::vector<std::size_t> name_starts_;
+  std::vector<std::string_view> names_;
+  std::deque<std::string> decoded_names_;
+};
+
+}  // namespace
+
+CheckedValue check_value(const unsigned char* begin, const unsigned char* p,
+                         const unsigned char* end, Check what) {
+  return Checker(begin, p, end, what).run();
+}
+
+}  // namespace json::detail
