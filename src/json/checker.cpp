@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "json/byte_scan.h"
+#include "json/cpu_features.h"
 #include "json/double_text.h"
 #include "json/reader.h"
 #include "json/utf8.h"
+
+#ifdef JSON_X86_64
+#include <immintrin.h>
+#endif
 
 namespace json::detail {
 namespace {
@@ -25,44 +30,106 @@ std::size_t written_size_of(unsigned char c) {
   return c >= 0xF0 ? 12 : c >= 0xC0 ? 6 : 0;
 }
 
+#ifdef JSON_BYTE_SCAN_SSE2
+
+std::size_t sum_of(__m128i sums) {
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+
+// Thirty-two 0xFF, then zeros: read from 32 - k on, the first k bytes kept.
+alignas(32) constexpr unsigned char kFirstBytes[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+#endif
+
+#ifdef JSON_X86_64
+
+// What a byte takes written, by its high half: ASCII one byte, a
+// continuation nothing, a first byte six (twelve for four-byte characters).
+alignas(32) constexpr unsigned char kSizeByHigh[32] = {1, 1, 1, 1, 1,  1, 1, 1, 0, 0, 0,
+                                                       0, 6, 6, 6, 12, 1, 1, 1, 1, 1, 1,
+                                                       1, 1, 0, 0, 0,  0, 6, 6, 6, 12};
+
+// Thirty-two bytes at a time: the run's end as the reader's scan finds it,
+// and the written sizes summed by their high halves (DEL adds five).
+JSON_TARGET_AVX2 const unsigned char* scan_counting_avx2(const unsigned char* p,
+                                                         const unsigned char* end,
+                                                         std::size_t& written, bool& ended) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i size_by_high = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSizeByHigh));
+  __m256i sums = zero;
+  ended = false;
+  while (end - p >= 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i stop =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')),
+                                        _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\\'))),
+                        _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x1F)), bytes));
+    __m256i sizes = _mm256_add_epi8(
+        _mm256_shuffle_epi8(size_by_high,
+                            _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F))),
+        _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x7F)), _mm256_set1_epi8(5)));
+    const auto stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+    if (stops != 0) {
+      const int kept = std::countr_zero(stops);
+      sizes = _mm256_and_si256(
+          sizes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirstBytes + 32 - kept)));
+      sums = _mm256_add_epi64(sums, _mm256_sad_epu8(sizes, zero));
+      p += kept;
+      ended = true;
+      break;
+    }
+    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(sizes, zero));
+    p += 32;
+  }
+  written += sum_of(_mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
+  return p;
+}
+
+#endif
+
 // The first byte from `p` on that ends a run of a JSON string's raw text
 // (the quote, the backslash, a control character), adding to `written`
 // what the bytes before it take written.
 const unsigned char* scan_counting(const unsigned char* p, const unsigned char* end,
                                    std::size_t& written) {
+#ifdef JSON_X86_64
+  if (has_avx2()) {
+    bool ended = false;
+    p = scan_counting_avx2(p, end, written, ended);
+    if (ended) return p;
+  }
+#endif
 #ifdef JSON_BYTE_SCAN_SSE2
-  // Sixteen 0xFF then sixteen zeros: from 16 - k on, the first k bytes kept.
-  alignas(16) static constexpr unsigned char kFirstBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                                0xFF, 0xFF, 0xFF, 0xFF};
-  auto at_least = [](__m128i bytes, unsigned char floor) {
-    return _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(static_cast<char>(floor))), bytes);
-  };
   const __m128i zero = _mm_setzero_si128();
   __m128i sums = zero;
   while (end - p >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const unsigned stops = stops_in_block<Stop::reader>(bytes);
+    // Without byte shuffles, the sizes come from comparisons.
+    const __m128i first_byte =
+        _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(static_cast<char>(0xC0))), bytes);
+    const __m128i four_byte =
+        _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(static_cast<char>(0xF0))), bytes);
     __m128i sizes = _mm_add_epi8(
         _mm_add_epi8(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-1)), _mm_set1_epi8(1)),
                      _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)), _mm_set1_epi8(5))),
-        _mm_add_epi8(_mm_and_si128(at_least(bytes, 0xC0), _mm_set1_epi8(6)),
-                     _mm_and_si128(at_least(bytes, 0xF0), _mm_set1_epi8(6))));
+        _mm_add_epi8(_mm_and_si128(first_byte, _mm_set1_epi8(6)),
+                     _mm_and_si128(four_byte, _mm_set1_epi8(6))));
     if (stops != 0) {
       const int kept = std::countr_zero(stops);
       sizes = _mm_and_si128(
-          sizes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes + 16 - kept)));
+          sizes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes + 32 - kept)));
       sums = _mm_add_epi64(sums, _mm_sad_epu8(sizes, zero));
-      p += kept;
-      written += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-                 static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-      return p;
+      written += sum_of(sums);
+      return p + kept;
     }
     sums = _mm_add_epi64(sums, _mm_sad_epu8(sizes, zero));
     p += 16;
   }
-  written += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-             static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  written += sum_of(sums);
 #endif
   while (p != end && !is_stop<Stop::reader>(*p)) written += written_size_of(*p++);
   return p;

@@ -8,15 +8,20 @@
 
 namespace json::detail {
 
-void expand_portable(const unsigned char*& p, const unsigned char* end, char*& o) {
+// Each way works on copies of the cursors: a store through a char pointer
+// may change any object, the cursors too, so that the compiler would read
+// them again after every store.
+void expand_portable(const unsigned char*& cursor, const unsigned char* end, char*& out) {
+  const unsigned char* p = cursor;
+  char* o = out;
   while (p != end) {
     const unsigned char c = *p;
     if (c < 0x80) {
-      if (!is_plain_ascii(c)) return;
+      if (!is_plain_ascii(c)) break;
       *o++ = static_cast<char>(c);
       ++p;
     } else if (c >= 0xF0) {
-      return;
+      break;
     } else if (c >= 0xE0) {
       o = put_u_escape(decode3(p), o);
       p += 3;
@@ -25,6 +30,8 @@ void expand_portable(const unsigned char*& p, const unsigned char* end, char*& o
       p += 2;
     }
   }
+  cursor = p;
+  out = o;
 }
 
 #ifdef JSON_BYTE_SCAN_SSE2
@@ -59,7 +66,10 @@ void copy16(const unsigned char* from, char* to) {
 // Where each character begins, and how long it is, comes from masks of the
 // whole block, so that finding the next escape never waits on the one
 // before.
-void expand_sse2(const unsigned char*& p, const unsigned char* end, char*& o) {
+void expand_sse2(const unsigned char*& cursor, const unsigned char* end, char*& out) {
+  const unsigned char* p = cursor;
+  char* o = out;
+  bool stopped = false;
   // A character begun in a block's last byte reaches two bytes on, and the
   // copy of plain bytes after it reads sixteen from there.
   constexpr std::ptrdiff_t kReach = 16 + 2 + 16;
@@ -101,9 +111,14 @@ void expand_sse2(const unsigned char*& p, const unsigned char* end, char*& o) {
       position = limit;
     }
     p += position;
-    if (stops != 0) return;
+    if (stops != 0) {
+      stopped = true;
+      break;
+    }
   }
-  expand_portable(p, end, o);
+  if (!stopped) expand_portable(p, end, o);
+  cursor = p;
+  out = o;
 }
 
 #else
