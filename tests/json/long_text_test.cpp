@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "json/plain_expansion.h"
 #include "json/reader.h"
+#include "json/string_writer.h"
 #include "json/utf8_validation.h"
 #include "json/writer.h"
 
@@ -178,6 +180,57 @@ TEST(LongText, WriterEscapesLikeTheModel) {
       const Text text = random_text(random, characters, round % 4 == 3);
       EXPECT_EQ(json::write(json::Value(text.bytes)), text.written)
           << characters << " characters, round " << round;
+    }
+  }
+}
+
+// A text written by runs of one way of expansion, each stop written as the
+// writer writes it.
+std::string expanded(json::detail::Expansion way, std::string_view text) {
+  std::string out(6 * text.size() + 2 + json::detail::kExpansionSlack, '\0');
+  auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  char* o = out.data();
+  *o++ = '"';
+  for (;;) {
+    json::detail::expand_plain(way, p, end, o);
+    if (p == end) break;
+    o = json::detail::put_stop(p, o);
+  }
+  *o++ = '"';
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return out;
+}
+
+TEST(LongText, EveryWayOfExpandingAgreesWithTheModel) {
+  using json::detail::Expansion;
+  std::mt19937 random(5);
+  for (Expansion way : {Expansion::portable, Expansion::sse2, Expansion::avx2}) {
+    if (!json::detail::can_expand(way)) continue;
+    for (std::size_t characters : {0, 1, 15, 16, 17, 31, 32, 33, 40, 64, 65, 200, 5000}) {
+      for (int round = 0; round < 40; ++round) {
+        const Text text = random_text(random, characters, round % 4 == 3);
+        ASSERT_EQ(expanded(way, text.bytes), text.written)
+            << "way " << static_cast<int>(way) << ", " << characters << " characters, round "
+            << round;
+      }
+    }
+    // Characters beyond ASCII at every offset around the blocks' ends,
+    // between runs of plain letters of every length.
+    for (std::string_view character : {"\xc3\xa9", "\xe1\xbb\x87", "\xed\xa0\x80"}) {
+      for (std::size_t at = 0; at < 70; ++at) {
+        std::string text(at, 'a');
+        for (int i = 0; i < 12; ++i) text.append(character);
+        text.append(40, 'b');
+        std::string written = std::string(at, 'a');
+        const std::string escape = character.size() == 2   ? "\\u00e9"
+                                   : character[1] == '\xbb' ? "\\u1ec7"
+                                                            : "\\ud800";
+        for (int i = 0; i < 12; ++i) written += escape;
+        written.append(40, 'b');
+        ASSERT_EQ(expanded(way, text), '"' + written + '"')
+            << "way " << static_cast<int>(way) << " at " << at;
+      }
     }
   }
 }
