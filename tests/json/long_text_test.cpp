@@ -223,7 +223,7 @@ TEST(LongText, EveryWayOfExpandingAgreesWithTheModel) {
         for (int i = 0; i < 12; ++i) text.append(character);
         text.append(40, 'b');
         std::string written = std::string(at, 'a');
-        const std::string escape = character.size() == 2   ? "\\u00e9"
+        const std::string escape = character.size() == 2    ? "\\u00e9"
                                    : character[1] == '\xbb' ? "\\u1ec7"
                                                             : "\\ud800";
         for (int i = 0; i < 12; ++i) written += escape;
