@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <deque>
+#include <forward_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -265,7 +265,7 @@ class Checker {
   std::string_view decoded(const unsigned char* from, const unsigned char* to) {
     const Value name =
         parse(std::string_view(chars(from), static_cast<std::size_t>(to - from)), Encoding::wtf8);
-    return decoded_names_.emplace_back(name.as_string());
+    return decoded_names_.emplace_front(name.as_string());
   }
 
   // A repeated name in the object that closes makes its text unfit to be
@@ -418,7 +418,7 @@ class Checker {
   std::vector<bool> open_;
   std::vector<std::size_t> name_starts_;
   std::vector<std::string_view> names_;
-  std::deque<std::string> decoded_names_;
+  std::forward_list<std::string> decoded_names_;  // allocates nothing while empty
 };
 
 }  // namespace

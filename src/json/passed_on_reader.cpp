@@ -85,6 +85,7 @@ Value parse_members(std::string_view text, std::span<const std::string_view> rea
   };
   // The names and values kept, in turn, as the object's assembly takes them.
   std::vector<Value> kept;
+  kept.reserve(2 * (read.size() + passed_on.size()));
   p = skip_blanks(p + 1, end);
   if (p != end && *p == '}') {
     ++p;
@@ -95,14 +96,14 @@ Value parse_members(std::string_view text, std::span<const std::string_view> rea
       const std::string_view quoted = text_between(p, name_end);
       const std::string name = quoted.find('\\') == std::string_view::npos
                                    ? std::string(quoted.substr(1, quoted.size() - 2))
-                                   : parse(quoted).as_string();
+                                   : detail::parse_valid_text(quoted).as_string();
       p = skip_blanks(name_end, end);
       if (p == end || *p != ':') fail("expected ':'", begin, p);
       p = skip_blanks(p + 1, end);
       if (is_named(name, read)) {
         const unsigned char* const value_end = check(p, Check::form).end;
         kept.emplace_back(name);
-        kept.push_back(parse(text_between(p, value_end)));
+        kept.push_back(detail::parse_valid_text(text_between(p, value_end)));
         p = value_end;
       } else if (is_named(name, passed_on)) {
         const CheckedValue checked = check(p, Check::form_and_use);

@@ -114,6 +114,121 @@ JSON_TARGET_AVX2 __m256i shifted_up(__m256i bytes) {
   return _mm256_alignr_epi8(bytes, _mm256_permute2x128_si256(bytes, bytes, 0x08), 15);
 }
 
+// How far a block's reading went, whether it ended at a stop, and where its
+// writing ended.
+struct Step {
+  unsigned length;
+  bool stopped;
+  char* out;
+};
+
+// Writes the 32 bytes at `p` as far as the first stop, or as far as the
+// last character that ends in them.
+JSON_TARGET_AVX2 Step expand_block(const unsigned char* p, char* o) {
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(b, 4), load(kLowHalf));
+  const __m256i low = _mm256_and_si256(b, load(kLowHalf));
+  const auto stops = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(load(kStopsByHigh), high),
+                                         _mm256_shuffle_epi8(load(kStopsByLow), low)),
+                        _mm256_setzero_si256())));
+  if ((stops & 1) != 0) return {0, true, o};
+  // A character cut by the block's end is left whole for the next block,
+  // so that every block begins on a character.
+  const std::uint32_t cut = p[31] >= 0xC0 ? 1u << 31 : p[30] >= 0xE0 ? 1u << 30 : 0;
+  const std::uint32_t ends = stops | cut;
+  const unsigned limit = ends != 0 ? static_cast<unsigned>(std::countr_zero(ends)) : 32;
+  const bool stopped = (stops >> limit & 1) != 0;
+  // Plain ASCII up to the limit is stored as it stands.
+  const auto beyond_ascii = static_cast<std::uint32_t>(_mm256_movemask_epi8(b));
+  if ((beyond_ascii & (limit == 32 ? ~0u : (1u << limit) - 1)) == 0) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), b);
+    return {limit, stopped, o + limit};
+  }
+
+  const __m256i kind = _mm256_shuffle_epi8(load(kKindByHigh), high);
+  const __m256i lead = _mm256_cmpgt_epi8(kind, load(kOne));
+  const __m256i lead3 = _mm256_cmpeq_epi8(kind, load(kThree));
+  const __m256i continuation = _mm256_cmpeq_epi8(kind, load(kOne));
+  // The first byte of a block begins a character, so what stands before
+  // it does not matter.
+  const __m256i middle =
+      _mm256_and_si256(continuation, _mm256_cmpeq_epi8(shifted_up(kind), load(kThree)));
+  const __m256i last = _mm256_xor_si256(continuation, middle);
+
+  // Of a character's bits, the lead and middle bytes' give one hex digit
+  // each, and the last byte's, with two from the byte before, two.
+  const __m256i digit_a = _mm256_shuffle_epi8(
+      load(kHexDigits), _mm256_and_si256(_mm256_srli_epi16(b, 2), load(kLowHalf)));
+  const __m256i digit_b = _mm256_shuffle_epi8(load(kHexDigits), low);
+  const __m256i digit_c = _mm256_shuffle_epi8(
+      load(kHexDigits),
+      _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(shifted_up(b), 2), load(kTwoBitsUp)),
+                      _mm256_and_si256(high, load(kTwoBits))));
+
+  __m256i byte0 = _mm256_blendv_epi8(b, load(kBackslashes), lead);
+  byte0 = _mm256_blendv_epi8(byte0, digit_a, middle);
+  byte0 = _mm256_blendv_epi8(byte0, digit_c, last);
+  const __m256i byte1 = _mm256_blendv_epi8(load(kUs), digit_b, continuation);
+  const __m256i byte2 = _mm256_blendv_epi8(load(kZeros), digit_b, lead3);
+  const __m256i byte3 = digit_a;
+  // Each byte's share less one, 0 to 3 (a middle byte's mask is -1).
+  const __m256i extra = _mm256_add_epi8(_mm256_shuffle_epi8(load(kExtraByKind), kind), middle);
+
+  // Four bytes' shares make a group; its index packs their four sizes in
+  // two bits each. Group g stands in the low half of the g % 4-th
+  // candidate vector when g < 4, in its high half otherwise.
+  const __m256i pairs = _mm256_maddubs_epi16(extra, _mm256_set1_epi16(0x0401));
+  const __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00100001));
+  const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(quads, quads), quads);
+  const std::uint64_t indices =
+      static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(packed))) |
+      std::uint64_t{
+          static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1)))}
+          << 32;
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  std::uint64_t sizes = (indices & 0x33 * kOnes) + (indices >> 2 & 0x33 * kOnes);
+  sizes = (sizes & 0x0F * kOnes) + (sizes >> 4 & 0x0F * kOnes) + 4 * kOnes;
+  // Byte g: where group g's text ends (at most 128, so no byte overflows),
+  // and where it starts.
+  const std::uint64_t group_ends = sizes * kOnes;
+  const std::uint64_t group_starts = group_ends << 8;
+  unsigned char index[8];
+  unsigned char start[8];
+  std::memcpy(index, &indices, sizeof index);
+  std::memcpy(start, &group_starts, sizeof start);
+
+  const __m256i low01 = _mm256_unpacklo_epi8(byte0, byte1);
+  const __m256i high01 = _mm256_unpackhi_epi8(byte0, byte1);
+  const __m256i low23 = _mm256_unpacklo_epi8(byte2, byte3);
+  const __m256i high23 = _mm256_unpackhi_epi8(byte2, byte3);
+  const __m256i kept0 =
+      _mm256_shuffle_epi8(_mm256_unpacklo_epi16(low01, low23), shuffles_of(index[0], index[4]));
+  const __m256i kept1 =
+      _mm256_shuffle_epi8(_mm256_unpackhi_epi16(low01, low23), shuffles_of(index[1], index[5]));
+  const __m256i kept2 =
+      _mm256_shuffle_epi8(_mm256_unpacklo_epi16(high01, high23), shuffles_of(index[2], index[6]));
+  const __m256i kept3 =
+      _mm256_shuffle_epi8(_mm256_unpackhi_epi16(high01, high23), shuffles_of(index[3], index[7]));
+  // In order: each store runs past its group's text into the next one's.
+  store16(o + start[0], _mm256_castsi256_si128(kept0));
+  store16(o + start[1], _mm256_castsi256_si128(kept1));
+  store16(o + start[2], _mm256_castsi256_si128(kept2));
+  store16(o + start[3], _mm256_castsi256_si128(kept3));
+  store16(o + start[4], _mm256_extracti128_si256(kept0, 1));
+  store16(o + start[5], _mm256_extracti128_si256(kept1, 1));
+  store16(o + start[6], _mm256_extracti128_si256(kept2, 1));
+  store16(o + start[7], _mm256_extracti128_si256(kept3, 1));
+
+  if (limit == 32) return {32, false, o + (group_ends >> 56)};
+  // Only the bytes before the limit count.
+  const unsigned group = limit / 4;
+  const unsigned within = limit % 4;
+  const unsigned fields = index[group] & ((1u << (2 * within)) - 1);
+  return {limit, stopped,
+          o + start[group] + within + (fields & 3) + (fields >> 2 & 3) + (fields >> 4 & 3)};
+}
+
 }  // namespace
 
 // Works on copies of the cursors: a store through a char pointer may change
@@ -123,121 +238,25 @@ JSON_TARGET_AVX2 void expand_avx2(const unsigned char*& cursor, const unsigned c
                                   char*& out) {
   const unsigned char* p = cursor;
   char* o = out;
-  bool stopped = false;
-  while (end - p >= 32) {
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(b, 4), load(kLowHalf));
-    const __m256i low = _mm256_and_si256(b, load(kLowHalf));
-    const auto stops = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
-        _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(load(kStopsByHigh), high),
-                                           _mm256_shuffle_epi8(load(kStopsByLow), low)),
-                          _mm256_setzero_si256())));
-    if ((stops | static_cast<std::uint32_t>(_mm256_movemask_epi8(b))) == 0) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), b);
-      p += 32;
-      o += 32;
+  for (;;) {
+    if (end - p >= 32) {
+      const Step step = expand_block(p, o);
+      p += step.length;
+      o = step.out;
+      if (step.stopped) break;
       continue;
     }
-    if ((stops & 1) != 0) {
-      stopped = true;
-      break;
-    }
-    // A character cut by the block's end is left whole for the next block,
-    // so that every block begins on a character.
-    const std::uint32_t cut = p[31] >= 0xC0 ? 1u << 31 : p[30] >= 0xE0 ? 1u << 30 : 0;
-    const std::uint32_t ends = stops | cut;
-    const unsigned limit = ends != 0 ? static_cast<unsigned>(std::countr_zero(ends)) : 32;
-
-    const __m256i kind = _mm256_shuffle_epi8(load(kKindByHigh), high);
-    const __m256i lead = _mm256_cmpgt_epi8(kind, load(kOne));
-    const __m256i lead3 = _mm256_cmpeq_epi8(kind, load(kThree));
-    const __m256i continuation = _mm256_cmpeq_epi8(kind, load(kOne));
-    // The first byte of a block begins a character, so what stands before
-    // it does not matter.
-    const __m256i middle =
-        _mm256_and_si256(continuation, _mm256_cmpeq_epi8(shifted_up(kind), load(kThree)));
-    const __m256i last = _mm256_xor_si256(continuation, middle);
-
-    // Of a character's bits, the lead and middle bytes' give one hex digit
-    // each, and the last byte's, with two from the byte before, two.
-    const __m256i digit_a = _mm256_shuffle_epi8(
-        load(kHexDigits), _mm256_and_si256(_mm256_srli_epi16(b, 2), load(kLowHalf)));
-    const __m256i digit_b = _mm256_shuffle_epi8(load(kHexDigits), low);
-    const __m256i digit_c = _mm256_shuffle_epi8(
-        load(kHexDigits),
-        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(shifted_up(b), 2), load(kTwoBitsUp)),
-                        _mm256_and_si256(high, load(kTwoBits))));
-
-    __m256i byte0 = _mm256_blendv_epi8(b, load(kBackslashes), lead);
-    byte0 = _mm256_blendv_epi8(byte0, digit_a, middle);
-    byte0 = _mm256_blendv_epi8(byte0, digit_c, last);
-    const __m256i byte1 = _mm256_blendv_epi8(load(kUs), digit_b, continuation);
-    const __m256i byte2 = _mm256_blendv_epi8(load(kZeros), digit_b, lead3);
-    const __m256i byte3 = digit_a;
-    // Each byte's share less one, 0 to 3 (a middle byte's mask is -1).
-    const __m256i extra = _mm256_add_epi8(_mm256_shuffle_epi8(load(kExtraByKind), kind), middle);
-
-    // Four bytes' shares make a group; its index packs their four sizes in
-    // two bits each. Group g stands in the low half of the g % 4-th
-    // candidate vector when g < 4, in its high half otherwise.
-    const __m256i pairs = _mm256_maddubs_epi16(extra, _mm256_set1_epi16(0x0401));
-    const __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00100001));
-    const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(quads, quads), quads);
-    const std::uint64_t indices =
-        static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(packed))) |
-        std::uint64_t{
-            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1)))}
-            << 32;
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    std::uint64_t sizes = (indices & 0x33 * kOnes) + (indices >> 2 & 0x33 * kOnes);
-    sizes = (sizes & 0x0F * kOnes) + (sizes >> 4 & 0x0F * kOnes) + 4 * kOnes;
-    // Byte g: where group g's text ends (at most 128, so no byte overflows),
-    // and where it starts.
-    const std::uint64_t group_ends = sizes * kOnes;
-    const std::uint64_t group_starts = group_ends << 8;
-    unsigned char index[8];
-    unsigned char start[8];
-    std::memcpy(index, &indices, sizeof index);
-    std::memcpy(start, &group_starts, sizeof start);
-
-    const __m256i low01 = _mm256_unpacklo_epi8(byte0, byte1);
-    const __m256i high01 = _mm256_unpackhi_epi8(byte0, byte1);
-    const __m256i low23 = _mm256_unpacklo_epi8(byte2, byte3);
-    const __m256i high23 = _mm256_unpackhi_epi8(byte2, byte3);
-    const __m256i kept0 =
-        _mm256_shuffle_epi8(_mm256_unpacklo_epi16(low01, low23), shuffles_of(index[0], index[4]));
-    const __m256i kept1 =
-        _mm256_shuffle_epi8(_mm256_unpackhi_epi16(low01, low23), shuffles_of(index[1], index[5]));
-    const __m256i kept2 =
-        _mm256_shuffle_epi8(_mm256_unpacklo_epi16(high01, high23), shuffles_of(index[2], index[6]));
-    const __m256i kept3 =
-        _mm256_shuffle_epi8(_mm256_unpackhi_epi16(high01, high23), shuffles_of(index[3], index[7]));
-    // In order: each store runs past its group's text into the next one's.
-    store16(o + start[0], _mm256_castsi256_si128(kept0));
-    store16(o + start[1], _mm256_castsi256_si128(kept1));
-    store16(o + start[2], _mm256_castsi256_si128(kept2));
-    store16(o + start[3], _mm256_castsi256_si128(kept3));
-    store16(o + start[4], _mm256_extracti128_si256(kept0, 1));
-    store16(o + start[5], _mm256_extracti128_si256(kept1, 1));
-    store16(o + start[6], _mm256_extracti128_si256(kept2, 1));
-    store16(o + start[7], _mm256_extracti128_si256(kept3, 1));
-
-    p += limit;
-    if (limit == 32) {
-      o += group_ends >> 56;
-      continue;
-    }
-    // Only the bytes before the limit count.
-    const unsigned group = limit / 4;
-    const unsigned within = limit % 4;
-    const unsigned fields = index[group] & ((1u << (2 * within)) - 1);
-    o += start[group] + within + (fields & 3) + (fields >> 2 & 3) + (fields >> 4 & 3);
-    if ((stops >> limit & 1) != 0) {
-      stopped = true;
-      break;
-    }
+    if (p == end) break;
+    // The last bytes, in a block of their own that a quote closes, so that
+    // short texts take one block too.
+    unsigned char last[32];
+    std::memset(last, '"', sizeof last);
+    std::memcpy(last, p, static_cast<std::size_t>(end - p));
+    const Step step = expand_block(last, o);
+    p += step.length;
+    o = step.out;
+    break;
   }
-  if (!stopped) expand_sse2(p, end, o);
   cursor = p;
   out = o;
 }

@@ -336,8 +336,16 @@ Value parse(std::string_view text, Encoding encoding) {
                              encoding == Encoding::wtf8)) {
     throw ParseError("invalid UTF-8");
   }
+  return detail::parse_valid_text(text);
+}
+
+namespace detail {
+
+Value parse_valid_text(std::string_view text) {
   thread_local Workspace workspace;
   return Parser(text, workspace).run();
 }
+
+}  // namespace detail
 
 }  // namespace json

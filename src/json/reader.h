@@ -38,4 +38,9 @@ Value parse_to_pass_on(std::string text, Encoding encoding = Encoding::utf8);
 Value parse_members(std::string_view text, std::span<const std::string_view> read,
                     std::span<const std::string_view> passed_on);
 
+namespace detail {
+// parse, for text whose encoding has been checked already.
+Value parse_valid_text(std::string_view text);
+}  // namespace detail
+
 }  // namespace json

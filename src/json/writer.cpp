@@ -164,14 +164,14 @@ void write(const Value& value, TextBuffer& out) {
 }
 
 void write(const Value& value, std::string& out) {
-  const std::size_t initial_size = out.size();
-  out.resize(initial_size + size_bound(value));
-  try {
-    out.resize(static_cast<std::size_t>(put_tree(value, out.data() + initial_size) - out.data()));
-  } catch (...) {
-    out.resize(initial_size);
-    throw;
-  }
+  // Written first into room that is not cleared, then copied: a string
+  // would clear all the room the bound claims.
+  thread_local TextBuffer scratch;
+  scratch.clear();
+  write(value, scratch);
+  out.append(scratch.view());
+  constexpr std::size_t kLargeBytes = 1 << 20;
+  if (scratch.capacity() > kLargeBytes) scratch = TextBuffer();
 }
 
 std::string write(const Value& value) {
