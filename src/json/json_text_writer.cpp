@@ -40,7 +40,7 @@ char* put_text_string(const unsigned char*& p, const unsigned char* end, char* o
   *o++ = '"';
   ++p;
   for (;;) {
-    expand_plain(p, end, o);
+    expand_json_string(p, end, o);
     if (*p == '"') break;
     if (*p == '\\') {
       o = put_escape(++p, end, o);

@@ -131,6 +131,8 @@ void expand_sse2(const unsigned char*& p, const unsigned char* end, char*& o) {
 
 bool can_expand(Expansion way) {
   switch (way) {
+    case Expansion::avx512:
+      return has_avx512_vbmi2();
     case Expansion::avx2:
       return has_avx2();
     case Expansion::sse2:
@@ -145,23 +147,51 @@ bool can_expand(Expansion way) {
   return false;
 }
 
-void expand_plain(Expansion way, const unsigned char*& p, const unsigned char* end, char*& o) {
+namespace {
+
+using Way = void (*)(const unsigned char*&, const unsigned char*, char*&);
+
+struct Ways {
+  Way text;
+  Way json_string;
+};
+
+Ways ways_of(Expansion way) {
   switch (way) {
+    case Expansion::avx512:
+      return {expand_avx512, expand_avx512_json};
     case Expansion::avx2:
-      return expand_avx2(p, end, o);
+      return {expand_avx2, expand_avx2_json};
     case Expansion::sse2:
-      return expand_sse2(p, end, o);
+      return {expand_sse2, expand_sse2};
     case Expansion::portable:
-      return expand_portable(p, end, o);
+      break;
   }
+  return {expand_portable, expand_portable};
 }
 
+Ways& chosen() {
+  static Ways ways = ways_of(can_expand(Expansion::avx512) ? Expansion::avx512
+                             : can_expand(Expansion::avx2) ? Expansion::avx2
+                             : can_expand(Expansion::sse2) ? Expansion::sse2
+                                                           : Expansion::portable);
+  return ways;
+}
+
+}  // namespace
+
+void expand_plain(Expansion way, const unsigned char*& p, const unsigned char* end, char*& o) {
+  ways_of(way).text(p, end, o);
+}
+
+void use_expansion(Expansion way) { chosen() = ways_of(way); }
+
 void expand_plain(const unsigned char*& p, const unsigned char* end, char*& o) {
-  using Way = void (*)(const unsigned char*&, const unsigned char*, char*&);
-  static const Way widest = can_expand(Expansion::avx2)   ? expand_avx2
-                            : can_expand(Expansion::sse2) ? expand_sse2
-                                                          : expand_portable;
-  widest(p, end, o);
+  chosen().text(p, end, o);
+}
+
+void expand_json_string(const unsigned char*& p, const unsigned char* end, char*& o) {
+  chosen().json_string(p, end, o);
 }
 
 }  // namespace json::detail

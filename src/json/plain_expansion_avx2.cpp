@@ -63,6 +63,10 @@ constexpr Table kKindByHigh = table_of({0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2
 constexpr Table kExtraByKind = table_of({0, 1, 3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 constexpr Table kHexDigits =
     table_of({'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'});
+// The characters that follow a backslash in the escapes the writer writes
+// as they stand: " \ b f n r t, found as kStopsByHigh finds stops.
+constexpr Table kEscapedByHigh = table_of({0, 0, 1, 0, 0, 2, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0});
+constexpr Table kEscapedByLow = table_of({0, 0, 1 | 4 | 8, 0, 8, 0, 4, 0, 0, 0, 0, 0, 2, 0, 4, 0});
 constexpr Table kLowHalf = repeated(0x0F);
 constexpr Table kTwoBits = repeated(0x03);
 constexpr Table kTwoBitsUp = repeated(0x0C);
@@ -123,15 +127,29 @@ struct Step {
 };
 
 // Writes the 32 bytes at `p` as far as the first stop, or as far as the
-// last character that ends in them.
+// last character that ends in them. In a JSON string's raw bytes, a
+// backslash that follows no backslash begins an escape (a block begins
+// where no escape is open), and one whose escape the writer writes as it
+// stands passes with that character as plain ASCII.
+template <bool kJsonString>
 JSON_TARGET_AVX2 Step expand_block(const unsigned char* p, char* o) {
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i high = _mm256_and_si256(_mm256_srli_epi16(b, 4), load(kLowHalf));
   const __m256i low = _mm256_and_si256(b, load(kLowHalf));
-  const auto stops = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
+  auto stops = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
       _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(load(kStopsByHigh), high),
                                          _mm256_shuffle_epi8(load(kStopsByLow), low)),
                         _mm256_setzero_si256())));
+  if constexpr (kJsonString) {
+    const auto backslashes =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, load(kBackslashes))));
+    const auto escaped = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(load(kEscapedByHigh), high),
+                                           _mm256_shuffle_epi8(load(kEscapedByLow), low)),
+                          _mm256_setzero_si256())));
+    const std::uint32_t escapes = backslashes & (escaped >> 1) & ~(backslashes << 1);
+    stops &= ~(escapes | escapes << 1);
+  }
   if ((stops & 1) != 0) return {0, true, o};
   // A character cut by the block's end is left whole for the next block,
   // so that every block begins on a character.
@@ -229,18 +247,17 @@ JSON_TARGET_AVX2 Step expand_block(const unsigned char* p, char* o) {
           o + start[group] + within + (fields & 3) + (fields >> 2 & 3) + (fields >> 4 & 3)};
 }
 
-}  // namespace
-
 // Works on copies of the cursors: a store through a char pointer may change
 // any object, the cursors too, so that the compiler would read them again
 // after every store.
-JSON_TARGET_AVX2 void expand_avx2(const unsigned char*& cursor, const unsigned char* end,
-                                  char*& out) {
+template <bool kJsonString>
+JSON_TARGET_AVX2 void expand_blocks(const unsigned char*& cursor, const unsigned char* end,
+                                    char*& out) {
   const unsigned char* p = cursor;
   char* o = out;
   for (;;) {
     if (end - p >= 32) {
-      const Step step = expand_block(p, o);
+      const Step step = expand_block<kJsonString>(p, o);
       p += step.length;
       o = step.out;
       if (step.stopped) break;
@@ -252,7 +269,7 @@ JSON_TARGET_AVX2 void expand_avx2(const unsigned char*& cursor, const unsigned c
     unsigned char last[32];
     std::memset(last, '"', sizeof last);
     std::memcpy(last, p, static_cast<std::size_t>(end - p));
-    const Step step = expand_block(last, o);
+    const Step step = expand_block<kJsonString>(last, o);
     p += step.length;
     o = step.out;
     break;
@@ -261,9 +278,23 @@ JSON_TARGET_AVX2 void expand_avx2(const unsigned char*& cursor, const unsigned c
   out = o;
 }
 
+}  // namespace
+
+void expand_avx2(const unsigned char*& p, const unsigned char* end, char*& o) {
+  expand_blocks<false>(p, end, o);
+}
+
+void expand_avx2_json(const unsigned char*& p, const unsigned char* end, char*& o) {
+  expand_blocks<true>(p, end, o);
+}
+
 #else
 
 void expand_avx2(const unsigned char*& p, const unsigned char* end, char*& o) {
+  expand_portable(p, end, o);
+}
+
+void expand_avx2_json(const unsigned char*& p, const unsigned char* end, char*& o) {
   expand_portable(p, end, o);
 }
 
