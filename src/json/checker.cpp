@@ -88,6 +88,51 @@ JSON_TARGET_AVX2 const unsigned char* scan_counting_avx2(const unsigned char* p,
   return p;
 }
 
+// Sixty-four bytes at a time, where the processor has AVX-512 (BW): the
+// same as scan_counting_avx2.
+JSON_TARGET_AVX512 const unsigned char* scan_counting_avx512(const unsigned char* p,
+                                                             const unsigned char* end,
+                                                             std::size_t& written, bool& ended) {
+  const __m512i zero = _mm512_setzero_si512();
+  // (GCC's own broadcasts and reductions trip its warning about an
+  // uninitialised value, so the table is read whole and the sums stored.)
+  alignas(64) static constexpr unsigned char kSizes[64] = {
+      1, 1, 1, 1,  1, 1, 1, 1, 0, 0,  0, 0, 6, 6, 6, 12, 1, 1, 1, 1, 1, 1,
+      1, 1, 0, 0,  0, 0, 6, 6, 6, 12, 1, 1, 1, 1, 1, 1,  1, 1, 0, 0, 0, 0,
+      6, 6, 6, 12, 1, 1, 1, 1, 1, 1,  1, 1, 0, 0, 0, 0,  6, 6, 6, 12};
+  const __m512i size_by_high = _mm512_load_si512(reinterpret_cast<const void*>(kSizes));
+  __m512i sums = zero;
+  ended = false;
+  while (end - p >= 64) {
+    const __m512i bytes = _mm512_loadu_si512(reinterpret_cast<const void*>(p));
+    const std::uint64_t stops = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('"')) |
+                                _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\\')) |
+                                _mm512_cmplt_epu8_mask(bytes, _mm512_set1_epi8(0x20));
+    const __m512i sizes = _mm512_mask_add_epi8(
+        _mm512_shuffle_epi8(size_by_high,
+                            _mm512_and_si512(_mm512_srli_epi16(bytes, 4), _mm512_set1_epi8(0x0F))),
+        _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(0x7F)),
+        _mm512_shuffle_epi8(size_by_high,
+                            _mm512_and_si512(_mm512_srli_epi16(bytes, 4), _mm512_set1_epi8(0x0F))),
+        _mm512_set1_epi8(5));
+    if (stops != 0) {
+      const int kept = std::countr_zero(stops);
+      const __m512i counted =
+          _mm512_maskz_mov_epi8((std::uint64_t{1} << kept) - 1, sizes);  // kept < 64
+      sums = _mm512_add_epi64(sums, _mm512_sad_epu8(counted, zero));
+      p += kept;
+      ended = true;
+      break;
+    }
+    sums = _mm512_add_epi64(sums, _mm512_sad_epu8(sizes, zero));
+    p += 64;
+  }
+  alignas(64) std::uint64_t lanes[8];
+  _mm512_store_si512(reinterpret_cast<void*>(lanes), sums);
+  for (const std::uint64_t lane : lanes) written += static_cast<std::size_t>(lane);
+  return p;
+}
+
 #endif
 
 // The first byte from `p` on that ends a run of a JSON string's raw text
@@ -96,9 +141,11 @@ JSON_TARGET_AVX2 const unsigned char* scan_counting_avx2(const unsigned char* p,
 const unsigned char* scan_counting(const unsigned char* p, const unsigned char* end,
                                    std::size_t& written) {
 #ifdef JSON_X86_64
-  if (has_avx2()) {
+  static const bool wide = has_avx512_vbmi2();
+  if (wide || has_avx2()) {
     bool ended = false;
-    p = scan_counting_avx2(p, end, written, ended);
+    p = wide ? scan_counting_avx512(p, end, written, ended)
+             : scan_counting_avx2(p, end, written, ended);
     if (ended) return p;
   }
 #endif
