@@ -156,7 +156,7 @@ JSON_TARGET_AVX2 Step expand_block(const unsigned char* p, char* o) {
   const std::uint32_t cut = p[31] >= 0xC0 ? 1u << 31 : p[30] >= 0xE0 ? 1u << 30 : 0;
   const std::uint32_t ends = stops | cut;
   const unsigned limit = ends != 0 ? static_cast<unsigned>(std::countr_zero(ends)) : 32;
-  const bool stopped = (stops >> limit & 1) != 0;
+  const bool stopped = limit < 32 && (stops >> limit & 1) != 0;
   // Plain ASCII up to the limit is stored as it stands.
   const auto beyond_ascii = static_cast<std::uint32_t>(_mm256_movemask_epi8(b));
   if ((beyond_ascii & (limit == 32 ? ~0u : (1u << limit) - 1)) == 0) {
