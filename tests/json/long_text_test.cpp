@@ -280,8 +280,11 @@ TEST(LongText, EveryWayWritesAKeptTextAsItsValues) {
         text += "\", \"";
         text += host_escaped(random, std::string(round % 7, '\\') + "\"\\n\\\\r");
         text += "\"]";
-        ASSERT_EQ(json::write(json::parse_to_pass_on(text)), json::write(json::parse(text)))
+        const json::Value kept = json::parse_to_pass_on(text);
+        const std::string written = json::write(kept);
+        ASSERT_EQ(written, json::write(json::parse(text)))
             << "way " << static_cast<int>(way) << ": " << text;
+        ASSERT_EQ(kept.as_json_text().written_size(), written.size()) << text;
       }
     }
   }
