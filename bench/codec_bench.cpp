@@ -1,15 +1,21 @@
-// The JSON reader and writer on the capture reply and on the request flood,
-// beside RapidJSON's parser on the same bytes.
+// The JSON codec on the capture reply and on the request flood, beside
+// RapidJSON's and simdjson's parsers on the same bytes, simdjson's with a
+// hand-written writer doing the capture's whole job, and a plain copy of the
+// bytes: the memory's own speed on this machine.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <simdjson.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "json/reader.h"
+#include "json/text_buffer.h"
 #include "json/writer.h"
 #include "loaded_inputs.h"
+#include "simdjson_writer.h"
 
 namespace {
 
@@ -30,9 +36,61 @@ void discard_untimed(benchmark::State& state, Value& value) {
   state.ResumeTiming();
 }
 
+// The host's reply as the adapter receives it: a text of its own, which the
+// check then keeps. Made outside the timed part.
+std::string reply_untimed(benchmark::State& state) {
+  state.PauseTiming();
+  std::string reply = bench::loaded_inputs().capture_reply;
+  state.ResumeTiming();
+  return reply;
+}
+
 // The capture benchmarks run once before they are timed: the first run of
 // each takes its memory from the system, page by page, and later runs reuse
 // it, as the sidecar does from its second capture on.
+
+// The sidecar's capture: the host's reply checked and kept as text, then
+// written in the reply's form into the reply buffer kept from one request
+// to the next. What Python's json.loads followed by json.dumps does.
+void CaptureOnePass(benchmark::State& state) {
+  json::TextBuffer out;
+  json::write(json::parse_to_pass_on(bench::loaded_inputs().capture_reply, json::Encoding::wtf8),
+              out);
+  for (auto _ : state) {
+    out.clear();
+    json::Value frames = json::parse_to_pass_on(reply_untimed(state), json::Encoding::wtf8);
+    json::write(frames, out);
+    benchmark::DoNotOptimize(out.view().data());
+    discard_untimed(state, frames);
+  }
+  state.counters["written_bytes"] = static_cast<double>(out.size());
+  set_bytes(state, bench::loaded_inputs().capture_reply.size());
+}
+
+void CaptureCheck(benchmark::State& state) {
+  for (auto _ : state) {
+    json::Value frames = json::parse_to_pass_on(reply_untimed(state), json::Encoding::wtf8);
+    benchmark::DoNotOptimize(frames);
+    discard_untimed(state, frames);
+  }
+  set_bytes(state, bench::loaded_inputs().capture_reply.size());
+}
+
+void CaptureKeptTextWrite(benchmark::State& state) {
+  const json::Value frames =
+      json::parse_to_pass_on(bench::loaded_inputs().capture_reply, json::Encoding::wtf8);
+  json::TextBuffer out;
+  json::write(frames, out);
+  for (auto _ : state) {
+    out.clear();
+    json::write(frames, out);
+    benchmark::DoNotOptimize(out.view().data());
+  }
+  set_bytes(state, bench::loaded_inputs().capture_reply.size());
+}
+
+// The value tree's way, as the capture went before the text was kept:
+// parsed into values, then each value written.
 void CaptureParse(benchmark::State& state) {
   const std::string& reply = bench::loaded_inputs().capture_reply;
   benchmark::DoNotOptimize(json::parse(reply));
@@ -44,31 +102,42 @@ void CaptureParse(benchmark::State& state) {
   set_bytes(state, reply.size());
 }
 
-void CaptureWrite(benchmark::State& state) {
+void CaptureTreeWrite(benchmark::State& state) {
   const json::Value value = json::parse(bench::loaded_inputs().capture_reply);
-  std::string out;
+  json::TextBuffer out;
   json::write(value, out);
   for (auto _ : state) {
     out.clear();
     json::write(value, out);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.view().data());
   }
   state.counters["written_bytes"] = static_cast<double>(out.size());
 }
 
-// What Python's json.loads followed by json.dumps does; the text is written
-// into a buffer kept from one run to the next, as the sidecar keeps its
-// reply buffer.
-void CaptureParseWrite(benchmark::State& state) {
+void CaptureTreeParseWrite(benchmark::State& state) {
   const std::string& reply = bench::loaded_inputs().capture_reply;
-  std::string out;
+  json::TextBuffer out;
   json::write(json::parse(reply), out);
   for (auto _ : state) {
     out.clear();
     json::Value value = json::parse(reply);
     json::write(value, out);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.view().data());
     discard_untimed(state, value);
+  }
+  set_bytes(state, reply.size());
+}
+
+// The memory's speed: the host's reply copied into a buffer kept from one
+// run to the next.
+void CaptureMemoryCopy(benchmark::State& state) {
+  const std::string& reply = bench::loaded_inputs().capture_reply;
+  std::unique_ptr<char[]> copy(new char[reply.size()]);
+  std::memcpy(copy.get(), reply.data(), reply.size());
+  for (auto _ : state) {
+    std::memcpy(copy.get(), reply.data(), reply.size());
+    benchmark::DoNotOptimize(copy.get());
+    benchmark::ClobberMemory();
   }
   set_bytes(state, reply.size());
 }
@@ -87,6 +156,39 @@ void RapidJsonCaptureParse(benchmark::State& state) {
   set_bytes(state, reply.size());
 }
 
+// simdjson's parser keeps its memory from one parse to the next by design.
+void SimdjsonCaptureParse(benchmark::State& state) {
+  const simdjson::padded_string reply(bench::loaded_inputs().capture_reply);
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(reply).get(root) != simdjson::SUCCESS) {
+    state.SkipWithError("simdjson refused the capture");
+    return;
+  }
+  for (auto _ : state) {
+    if (parser.parse(reply).get(root) != simdjson::SUCCESS) state.SkipWithError("refused");
+    benchmark::DoNotOptimize(root);
+  }
+  set_bytes(state, reply.size());
+}
+
+void SimdjsonCaptureReencode(benchmark::State& state) {
+  const simdjson::padded_string reply(bench::loaded_inputs().capture_reply);
+  simdjson::dom::parser parser;
+  json::TextBuffer out;
+  if (!bench::simdjson_reencode(parser, reply, out)) {
+    state.SkipWithError("simdjson refused the capture");
+    return;
+  }
+  for (auto _ : state) {
+    out.clear();
+    if (!bench::simdjson_reencode(parser, reply, out)) state.SkipWithError("refused");
+    benchmark::DoNotOptimize(out.view().data());
+  }
+  state.counters["written_bytes"] = static_cast<double>(out.size());
+  set_bytes(state, reply.size());
+}
+
 void FloodParse(benchmark::State& state) {
   const auto& lines = bench::loaded_inputs().flood_lines;
   for (auto _ : state) {
@@ -97,12 +199,12 @@ void FloodParse(benchmark::State& state) {
 
 void FloodParseWrite(benchmark::State& state) {
   const auto& lines = bench::loaded_inputs().flood_lines;
-  std::string out;
+  json::TextBuffer out;
   for (auto _ : state) {
     for (std::string_view line : lines) {
       out.clear();
       json::write(json::parse(line), out);
-      benchmark::DoNotOptimize(out.data());
+      benchmark::DoNotOptimize(out.view().data());
     }
   }
   set_items(state, lines.size());
@@ -122,15 +224,21 @@ void RapidJsonFloodParse(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(CaptureOnePass)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaptureCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaptureKeptTextWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(CaptureWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(CaptureParseWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaptureTreeWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaptureTreeParseWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaptureMemoryCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(RapidJsonCaptureParse, rapidjson::kParseDefaultFlags)
     ->Name("RapidJsonCaptureParse")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(RapidJsonCaptureParse, rapidjson::kParseValidateEncodingFlag)
     ->Name("RapidJsonCaptureParseValidating")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(SimdjsonCaptureParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(SimdjsonCaptureReencode)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloodParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloodParseWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(RapidJsonFloodParse)->Unit(benchmark::kMillisecond);

@@ -3,12 +3,16 @@
 // the client's), and the flood of small requests.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 
 #include "bench_inputs.h"
 #include "com_adapter.h"
 #include "fake_host.h"
+#include "line_splitter.h"
 #include "loaded_inputs.h"
 #include "request_stream.h"
 
@@ -50,7 +54,62 @@ void LoopFlood(benchmark::State& state) {
   state.counters["reply_bytes"] = static_cast<double>(written);
 }
 
+// A file descriptor that takes whatever is written, for the loops that
+// write each reply with one system call, as the process must.
+class Sink {
+ public:
+  Sink() : fd_(::open("/dev/null", O_WRONLY)) {}
+  ~Sink() { ::close(fd_); }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+  void write(std::string_view bytes) const {
+    benchmark::DoNotOptimize(::write(fd_, bytes.data(), bytes.size()));
+  }
+
+ private:
+  int fd_;
+};
+
+void LoopFloodWritten(benchmark::State& state) {
+  IllustratorComAdapter adapter(std::make_shared<bench::FakeApplication>("\"true\""));
+  const std::string& flood = bench::loaded_inputs().flood;
+  bench::RequestStream stream(adapter);
+  const Sink sink;
+  for (auto _ : state) {
+    stream.answer(flood, [&](std::string_view reply) { sink.write(reply); });
+  }
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(state.iterations() * bench::loaded_inputs().flood_lines.size()));
+}
+
+// The floor for the same stream: the same reads and line splitting, and one
+// fixed reply written per line, reading nothing of the line.
+void FixedReplyFlood(benchmark::State& state) {
+  constexpr std::string_view kReply =
+      R"({"id": 1, "ok": true, "result": {"supports_focus": true, "supports_quick_fix": true, )"
+      R"("supports_bulk_quick_fix": true, "supports_text_flags": true}})"
+      "\r\n";
+  constexpr std::size_t kReadSize = 1 << 16;
+  const std::string& flood = bench::loaded_inputs().flood;
+  const Sink sink;
+  for (auto _ : state) {
+    LineSplitter lines;
+    const auto answer = [&](std::string_view line) {
+      if (!line.empty()) sink.write(kReply);
+      return true;
+    };
+    for (std::size_t at = 0; at < flood.size(); at += kReadSize) {
+      lines.push(std::string_view(flood).substr(at, kReadSize), answer);
+    }
+    lines.finish(answer);
+  }
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(state.iterations() * bench::loaded_inputs().flood_lines.size()));
+}
+
 }  // namespace
 
 BENCHMARK(LoopCapture)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoopFlood)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoopFloodWritten)->Unit(benchmark::kMillisecond);
+BENCHMARK(FixedReplyFlood)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/text_buffer.h"
 #include "line_splitter.h"
 #include "protocol.h"
 #include "request_loop.h"
@@ -26,7 +27,7 @@ class RequestStream {
     LineSplitter lines;
     const auto answer = [&](std::string_view line) {
       reply_.clear();
-      if (answer_line(adapter_, line, reply_)) write(std::string_view(reply_));
+      if (answer_line(adapter_, line, reply_)) write(reply_.view());
       return true;
     };
     for (std::size_t at = 0; at < input.size(); at += kReadSize) {
@@ -37,7 +38,7 @@ class RequestStream {
 
  private:
   HostAdapter& adapter_;
-  std::string reply_;
+  json::TextBuffer reply_;
 };
 
 }  // namespace bench

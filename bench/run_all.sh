@@ -30,7 +30,7 @@ if [[ -z $build_dir ]]; then
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSIDECAR_BUILD_TESTS=OFF -DSIDECAR_BUILD_BENCHMARKS=ON >/dev/null
   cmake --build "$build_dir" -j2 --target sidecar_bench write_inputs capture_peak_memory \
-    illustrator-sidecar illustrator-standin >&2
+    fixed_reply_loop illustrator-sidecar illustrator-standin >&2
 fi
 if [[ -z $results ]]; then
   results=$(mktemp -d)
@@ -63,6 +63,8 @@ for ((round = 1; round <= rounds; round++)); do
   "$build_dir/bench/sidecar_bench" --inputs="$results" --benchmark_min_time="$min_time" \
     --benchmark_format=json --benchmark_out="$results/cpp_$round.json" >/dev/null
   "$python" "$root/bench/python_json.py" "$results" "$root/scripts" >"$results/python_$round.json"
+  "$python" "$root/bench/flood_processes.py" "$build_dir/src/illustrator-sidecar" \
+    "$build_dir/bench/fixed_reply_loop" "$results/flood.jsonl" >"$results/flood_processes_$round.json"
 done
 unset GLIBC_TUNABLES
 

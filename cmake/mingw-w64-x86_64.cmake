@@ -17,3 +17,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Each .exe carries its C, C++ and thread runtimes, so it needs only the
 # system DLLs (kernel32, msvcrt, ole32, oleaut32, user32).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# GCC assumes 32-byte alignment when it spills AVX registers to the stack,
+# which Windows does not give: the assembler turns every aligned vector move
+# into an unaligned one, so that the AVX2 code paths cannot fault on it.
+set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")

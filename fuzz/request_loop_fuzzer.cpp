@@ -135,13 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> handed_over;
   const auto answer = [&](std::string_view line) {
     handed_over.emplace_back(line);
-    std::string reply;
+    json::TextBuffer reply;
     const bool replied = answer_line(adapter, line, reply);
     require(replied != is_blank(line), "a line gets a reply exactly when it is not blank");
     if (replied) {
-      check_reply(line, reply);
+      check_reply(line, reply.view());
     } else {
-      require(reply.empty(), "a blank line adds nothing to the output");
+      require(reply.size() == 0, "a blank line adds nothing to the output");
     }
     return true;
   };

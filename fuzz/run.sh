@@ -25,9 +25,9 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DSIDECAR_BUILD_TESTS=OFF -DSIDECAR_BUILD_FUZZERS=ON \
   -DSIDECAR_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build "$build" -j2 --target request_loop_fuzzer json_round_trip_fuzzer
+cmake --build "$build" -j2 --target request_loop_fuzzer json_round_trip_fuzzer pass_on_fuzzer
 
-for harness in request_loop json_round_trip; do
+for harness in request_loop json_round_trip pass_on; do
   echo "== fuzzing $harness for $seconds s"
   mkdir -p "$build/corpus/$harness" "$build/findings"
   log=$build/$harness.log

@@ -53,6 +53,9 @@ inline bool same_value(const json::Value& a, const json::Value& b) {
         }
         break;
       }
+      case json::Value::Type::json_text:
+        if (!(x->as_json_text() == y->as_json_text())) return false;
+        break;
     }
   }
   return true;

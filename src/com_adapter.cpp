@@ -113,9 +113,12 @@ json::Value IllustratorComAdapter::document_identity() {
 json::Value IllustratorComAdapter::capture_document_frames() {
   return with_host([&] {
     const DocumentIdentity identity = identify_document();
-    // Frame texts come from a UTF-16 world and may hold lone surrogates.
-    json::Value frames = json::parse(run_script("getFrames", "getFrames()"), json::Encoding::wtf8);
-    if (!frames.is_array()) unexpected_reply("capture_document_frames");
+    // Frame texts come from a UTF-16 world and may hold lone surrogates. The
+    // frames only pass through to the client, so they are checked and kept as
+    // the host's text, to be written straight into the reply.
+    json::Value frames =
+        json::parse_to_pass_on(run_script("getFrames", "getFrames()"), json::Encoding::wtf8);
+    if (frames.json_type() != json::Type::array) unexpected_reply("capture_document_frames");
     return json::object_of("revision", identity.revision(), "frames", std::move(frames));
   });
 }

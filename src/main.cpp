@@ -1,6 +1,5 @@
 #include "main.h"
 
-#include <string>
 #include <vector>
 
 #include "com_adapter.h"
@@ -16,12 +15,12 @@ int main() {
 
   std::vector<char> buffer(1 << 16);
   LineSplitter lines;
-  std::string reply;
+  json::TextBuffer reply;
   // Each reply is written, whole, before the next line is read; a closed
   // standard output ends the run quietly.
   const auto answer = [&](std::string_view line) {
     reply.clear();
-    return !answer_line(adapter, line, reply) || write_output(reply);
+    return !answer_line(adapter, line, reply) || write_output(reply.view());
   };
   while (const std::size_t count = read_input(buffer.data(), buffer.size())) {
     if (!lines.push(std::string_view(buffer.data(), count), answer)) return 0;

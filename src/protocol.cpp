@@ -3,6 +3,7 @@
 #include <functional>
 #include <string_view>
 
+#include "json/reader.h"
 #include "json/writer.h"
 
 namespace {
@@ -44,6 +45,8 @@ bool is_empty_method(const json::Value& method) {
       return method.as_array().empty();
     case json::Value::Type::object:
       return method.as_object().empty();
+    case json::Value::Type::json_text:
+      return is_empty_method(json::parse(method.as_json_text().text()));
   }
   return false;
 }

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "json/value.h"
 
@@ -44,6 +45,13 @@ class HostAdapter {
                                     const json::Value& replacement);
   virtual json::Value replace_ranges(const json::Value& items);
 };
+
+// The top-level request members handle_request uses: the id is only echoed
+// back, the others are read. A reader of requests may drop every other
+// member without building it.
+inline constexpr std::string_view kEchoedRequestMembers[] = {"id"};
+inline constexpr std::string_view kReadRequestMembers[] = {
+    "method", "objectId", "start", "end", "expected", "replacement", "items"};
 
 // Validates `request` and calls the operation it names. Never throws for a
 // request that is a JSON object; throws for anything else, which the loop

@@ -41,17 +41,18 @@ bool is_blank(std::string_view line) {
 
 }  // namespace
 
-bool answer_line(HostAdapter& adapter, std::string_view line, std::string& out) {
+bool answer_line(HostAdapter& adapter, std::string_view line, json::TextBuffer& out) {
   if (is_blank(line)) return false;
   const std::size_t mark = out.size();
   try {
-    // Two statements, so that the request is freed before the reply is
-    // written: a long text the reply echoes is not held by the request, the
-    // reply and the written line all at once.
-    const json::Value reply = handle_request(adapter, json::parse(line));
+    // Members no operation uses are checked and dropped, and the id is
+    // kept as its text: a long line costs little beyond itself. Two
+    // statements, so that the request is freed before the reply is written.
+    const json::Value reply = handle_request(
+        adapter, json::parse_members(line, kReadRequestMembers, kEchoedRequestMembers));
     json::write(reply, out);
   } catch (...) {
-    out.resize(mark);
+    out.truncate(mark);
     out.append(kInvalidJson);
   }
   out.append("\r\n");

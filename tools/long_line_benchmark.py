@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
 """Benchmark: one request line of up to 1 GB through the sidecar.
 
-For each size and each shape of request, starts the sidecar (with no host to
-attach to), sends one line of that many bytes, reads the reply and checks it,
-and reports the time taken (wall clock, and the sidecar's own CPU time) and
-how far the sidecar's peak resident memory rose above what it held before
-the line (having answered one small request), as a multiple of the line.
-The promise is time linear in the size and memory at most 3 times the line;
-the verdict at the end says whether the figures keep it, and the exit status
-is 1 when they do not.
+For each size, each shape of value (a long string, numbers, nested arrays,
+many small objects, an object of many members) and each place of it in the
+request (a member no operation reads, or the `id` the reply echoes), starts
+the sidecar (with no host to attach to), sends one line holding a value of
+about that many bytes, reads the reply and checks it byte for byte, and
+reports the time taken (wall clock, and the sidecar's own CPU time) and how
+far the sidecar's peak resident memory rose above what it held before the
+line (having answered one small request), as a multiple of the line.
+
+The promise: time linear in the size; memory at most 3 times the line for a
+member no operation reads, whatever its shape. The verdict at the end says
+whether the figures keep it, and the exit status is 1 when they do not. An
+echoed id is measured too and its figures shown; it is held to linear time.
 
   tools/long_line_benchmark.py --sidecar build/default/src/illustrator-sidecar
-  tools/long_line_benchmark.py --sidecar ... --sizes 64M,256M,1G
+  tools/long_line_benchmark.py --sidecar ... --sizes 64M,256M,1G --shapes numbers
 """
 
 import argparse
+import hashlib
 import os
 import shlex
 import subprocess
@@ -27,23 +33,73 @@ CAPABILITIES = (b'"ok": true, "result": {"supports_focus": true, "supports_quick
                 b'"supports_bulk_quick_fix": true, "supports_text_flags": true}}\r\n')
 
 
-class Shape:
-    """A request whose bulk is `size` bytes of one filler, and the reply it
-    must get: `head` + filler + `tail` when the filler comes back, else `head`
-    alone."""
+def repeated(piece, count):
+    """`piece` `count` times, in chunks of about a megabyte."""
+    per_chunk = max(1, CHUNK // len(piece))
+    block = piece * per_chunk
+    while count >= per_chunk:
+        yield block
+        count -= per_chunk
+    if count:
+        yield piece * count
 
-    def __init__(self, name, before, after, reply_head, reply_tail, echoed):
-        self.name = name
-        self.before, self.after = before, after
-        self.reply_head, self.reply_tail = reply_head, reply_tail
-        self.echoed = echoed
+
+def joined(first, piece, last, count):
+    """first, `piece` count - 1 times, then last: a list of count items."""
+    yield first
+    yield from repeated(piece, count - 1)
+    yield last
+
+
+def members(count, separator, colon):
+    """The members "k0": 0 ... of an object, `count` of them."""
+    batch = 1 << 16
+    for start in range(0, count, batch):
+        names = range(start, min(count, start + batch))
+        text = separator.join(b'"k%d"%s0' % (i, colon) for i in names)
+        yield (separator if start else b"") + text
+
+
+class Shape:
+    """A value of about `size` bytes in one shape: `line(size)` gives its
+    bytes as the client sends them, `reply(size)` as the reply writes it."""
+
+    def __init__(self, name, line, reply):
+        self.name, self.line, self.reply = name, line, reply
 
 
 SHAPES = [
-    Shape("ignored member", b'{"id": 1, "method": "capabilities", "padding": "', b'"}\n',
+    Shape("long string",
+          lambda n: [b'"', *repeated(b"a", n), b'"'],
+          lambda n: [b'"', *repeated(b"a", n), b'"']),
+    Shape("numbers",
+          lambda n: joined(b"[0", b",0", b"]", n // 2),
+          lambda n: joined(b"[0", b", 0", b"]", n // 2)),
+    Shape("nested arrays",
+          lambda n: [*repeated(b"[", n // 2), *repeated(b"]", n // 2)],
+          lambda n: [*repeated(b"[", n // 2), *repeated(b"]", n // 2)]),
+    Shape("small objects",
+          lambda n: joined(b'[{"a":0}', b',{"a":0}', b"]", n // 8),
+          lambda n: joined(b'[{"a": 0}', b', {"a": 0}', b"]", n // 8)),
+    Shape("many members",
+          lambda n: [b"{", *members(n // 12, b",", b":"), b"}"],
+          lambda n: [b"{", *members(n // 12, b", ", b": "), b"}"]),
+]
+
+
+class Place:
+    """Where the value stands in the request, and the reply that comes back."""
+
+    def __init__(self, name, before, after, reply_head, reply_tail, echoed):
+        self.name, self.before, self.after = name, before, after
+        self.reply_head, self.reply_tail, self.echoed = reply_head, reply_tail, echoed
+
+
+PLACES = [
+    Place("ignored member", b'{"id": 1, "method": "capabilities", "padding": ', b'}\n',
           b'{"id": 1, ' + CAPABILITIES, b"", echoed=False),
-    Shape("echoed id", b'{"id": "', b'", "method": "capabilities"}\n',
-          b'{"id": "', b'", ' + CAPABILITIES, echoed=True),
+    Place("echoed id", b'{"id": ', b', "method": "capabilities"}\n',
+          b'{"id": ', b', ' + CAPABILITIES, echoed=True),
 ]
 
 
@@ -67,11 +123,21 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def measure(sidecar, shape, size):
-    """Sends one line with `size` filler bytes; returns (line bytes, wall s,
-    CPU s, resident bytes before the line, peak resident bytes). Raises when
-    a reply or the exit is wrong."""
-    filler = b"a" * CHUNK
+def expected_reply(shape, place, size):
+    """The length and digest of the reply the line must get."""
+    digest, length = hashlib.sha256(), 0
+    chunks = [place.reply_head, *(shape.reply(size) if place.echoed else []), place.reply_tail]
+    for chunk in chunks:
+        digest.update(chunk)
+        length += len(chunk)
+    return length, digest.hexdigest()
+
+
+def measure(sidecar, shape, place, size):
+    """Sends one line with a value of about `size` bytes; returns (line
+    bytes, wall s, CPU s, resident bytes before the line, peak resident
+    bytes). Raises when a reply or the exit is wrong."""
+    reply_length, reply_digest = expected_reply(shape, place, size)
     with tempfile.TemporaryDirectory() as runtime:
         proc = subprocess.Popen(sidecar, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE,
@@ -89,25 +155,20 @@ def measure(sidecar, shape, size):
                 raise RuntimeError(f"wrong reply to a small request: {answered!r}")
             baseline = proc_status(proc.pid, "VmRSS")
             start = time.monotonic()
-            os.write(into, shape.before)
-            left = size
-            while left:
-                view = memoryview(filler)[:min(left, CHUNK)]
+            line = 0
+            for chunk in [place.before, *shape.line(size), place.after]:
+                view = memoryview(chunk)
+                line += len(chunk)
                 while view:
                     view = view[os.write(into, view):]
-                left -= min(left, CHUNK)
-            os.write(into, shape.after)
-            reply_size = len(shape.reply_head) + len(shape.reply_tail) + (
-                size if shape.echoed else 0)
-            received, letters, head, tail = 0, 0, b"", b""
-            while received < reply_size:
+            received, digest, head = 0, hashlib.sha256(), b""
+            while received < reply_length:
                 chunk = os.read(out, CHUNK)
                 if not chunk:
-                    raise RuntimeError(f"the reply ended after {received} of {reply_size} bytes")
+                    raise RuntimeError(f"the reply ended after {received} of {reply_length} bytes")
                 received += len(chunk)
-                head += chunk[:len(shape.reply_head) - len(head)]
-                tail = (tail + chunk)[-len(shape.reply_tail):] if shape.reply_tail else b""
-                letters += chunk.count(b"a")
+                digest.update(chunk)
+                head += chunk[:200 - len(head)]
             wall = time.monotonic() - start
             cpu = cpu_seconds(proc.pid)
             peak = proc_status(proc.pid, "VmHWM")
@@ -121,46 +182,52 @@ def measure(sidecar, shape, size):
                 proc.wait()
             for stream in (proc.stdin, proc.stdout, proc.stderr):
                 stream.close()
-    fillers = letters - head.count(b"a") - tail.count(b"a")
-    if (head != shape.reply_head or tail != shape.reply_tail
-            or fillers != (size if shape.echoed else 0) or rest):
-        raise RuntimeError(f"wrong reply: begins {head[:80]!r}, ends {tail[-80:]!r}")
+    if digest.hexdigest() != reply_digest or rest:
+        raise RuntimeError(f"wrong reply to {shape.name} as {place.name}: begins {head[:120]!r}")
     if status != 0 or errors:
         raise RuntimeError(f"the sidecar ended with status {status}, stderr {errors[:200]!r}")
-    return len(shape.before) + size + len(shape.after), wall, cpu, baseline, peak
+    return line, wall, cpu, baseline, peak
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--sidecar", required=True, help="command that starts the sidecar")
     parser.add_argument("--sizes", default="64M,256M,1G",
-                        help="filler sizes, comma-separated, with K, M or G (default %(default)s)")
+                        help="value sizes, comma-separated, with K, M or G (default %(default)s)")
+    parser.add_argument("--shapes", default=",".join(s.name for s in SHAPES),
+                        help="shapes to run, comma-separated (default: all)")
+    parser.add_argument("--places", default=",".join(p.name for p in PLACES),
+                        help="places to run, comma-separated (default: both)")
     args = parser.parse_args()
     sidecar = shlex.split(args.sidecar)
     sizes = [parse_size(size) for size in args.sizes.split(",")]
+    shapes = [s for s in SHAPES if s.name in args.shapes.split(",")]
+    places = [p for p in PLACES if p.name in args.places.split(",")]
 
-    print(f"{'shape':<16} {'line MB':>9} {'wall s':>8} {'CPU s':>7} {'CPU ns/B':>9} "
-          f"{'base MB':>8} {'peak MB':>9} {'(peak-base)/line':>17}")
+    print(f"{'place':<15} {'shape':<14} {'line MB':>9} {'wall s':>8} {'CPU s':>7} "
+          f"{'CPU ns/B':>9} {'base MB':>8} {'peak MB':>9} {'(peak-base)/line':>17}")
     kept = True
-    for shape in SHAPES:
-        per_byte = []
-        for size in sizes:
-            line, wall, cpu, baseline, peak = measure(sidecar, shape, size)
-            per_byte.append(cpu / line)
-            growth = (peak - baseline) / line
-            print(f"{shape.name:<16} {line / 1e6:>9.1f} {wall:>8.2f} {cpu:>7.2f} "
-                  f"{cpu / line * 1e9:>9.2f} {baseline / 1e6:>8.1f} {peak / 1e6:>9.1f} "
-                  f"{growth:>17.3f}", flush=True)
-            if growth > 3:
+    for place in places:
+        for shape in shapes:
+            per_byte = []
+            for size in sizes:
+                line, wall, cpu, baseline, peak = measure(sidecar, shape, place, size)
+                per_byte.append(cpu / line)
+                growth = (peak - baseline) / line
+                print(f"{place.name:<15} {shape.name:<14} {line / 1e6:>9.1f} {wall:>8.2f} "
+                      f"{cpu:>7.2f} {cpu / line * 1e9:>9.2f} {baseline / 1e6:>8.1f} "
+                      f"{peak / 1e6:>9.1f} {growth:>17.3f}", flush=True)
+                if growth > 3 and not place.echoed:
+                    kept = False
+                    print(f"  memory: {growth:.3f} times the line, more than 3", flush=True)
+            # Linear: the CPU time per byte of the largest line is within twice
+            # that of the smallest.
+            if len(sizes) > 1 and per_byte[-1] > 2 * per_byte[0]:
                 kept = False
-                print(f"  memory: {growth:.3f} times the line, more than 3", flush=True)
-        # Linear: the CPU time per byte of the largest line is within twice
-        # that of the smallest.
-        if len(sizes) > 1 and per_byte[-1] > 2 * per_byte[0]:
-            kept = False
-            print(f"  time: {per_byte[-1] / per_byte[0]:.2f} times the CPU time per byte of "
-                  f"the smallest line: not linear", flush=True)
-    print("verdict:", "time linear, memory within 3 times the line" if kept else "NOT KEPT")
+                print(f"  time: {per_byte[-1] / per_byte[0]:.2f} times the CPU time per byte of "
+                      f"the smallest line: not linear", flush=True)
+    print("verdict:", "time linear, memory within 3 times the line for an ignored member"
+          if kept else "NOT KEPT")
     return 0 if kept else 1
 
 

@@ -17,6 +17,6 @@ require_packages() {
 
 # What building and testing on Linux needs.
 LINUX_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev duktape-dev python3 clang-format
-  libbenchmark-dev rapidjson-dev)
+  libbenchmark-dev rapidjson-dev libsimdjson-dev)
 # The plain builds (tools/test_plain_builds.sh) are made with Clang as well.
 PLAIN_BUILD_PACKAGES=(clang)

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -67,20 +68,22 @@ double decimal_to_double(std::string_view text) {
   return value;
 }
 
-}  // namespace detail
-
-void write_number(double number, std::string& out) {
+char* put_number(double number, char* o) {
+  auto put = [&o](std::string_view text) {
+    std::memcpy(o, text.data(), text.size());
+    o += text.size();
+  };
   if (number != number) {
-    out += "NaN";
-    return;
+    put("NaN");
+    return o;
   }
   if (number == std::numeric_limits<double>::infinity()) {
-    out += "Infinity";
-    return;
+    put("Infinity");
+    return o;
   }
   if (number == -std::numeric_limits<double>::infinity()) {
-    out += "-Infinity";
-    return;
+    put("-Infinity");
+    return o;
   }
   // Shortest round-trip digits in the form "-d.ddde+XX", laid out again the
   // way Python's float repr does: plain notation for decimal exponents from
@@ -92,7 +95,7 @@ void write_number(double number, std::string& out) {
   const std::size_t e_pos = text.find('e');
   std::string_view mantissa = text.substr(0, e_pos);
   if (mantissa.front() == '-') {
-    out += '-';
+    *o++ = '-';
     mantissa.remove_prefix(1);
   }
   std::array<char, 20> digits;  // at most 17 significant digits
@@ -106,34 +109,39 @@ void write_number(double number, std::string& out) {
   if (text[e_pos + 1] == '-') exponent = -exponent;
 
   if (exponent >= 16 || exponent < -4) {
-    out += significant.front();
+    *o++ = significant.front();
     if (count > 1) {
-      out += '.';
-      out += significant.substr(1);
+      *o++ = '.';
+      put(significant.substr(1));
     }
-    out += exponent < 0 ? "e-" : "e+";
+    put(exponent < 0 ? "e-" : "e+");
     const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) out += '0';
-    std::array<char, 4> exponent_digits;
-    const auto end = std::to_chars(exponent_digits.data(),
-                                   exponent_digits.data() + exponent_digits.size(), magnitude);
-    out.append(exponent_digits.data(), end.ptr);
+    if (magnitude < 10) *o++ = '0';
+    o = std::to_chars(o, o + 4, magnitude).ptr;
   } else if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out += significant;
+    put("0.");
+    o = std::fill_n(o, -exponent - 1, '0');
+    put(significant);
   } else {
     const auto int_count = static_cast<std::size_t>(exponent) + 1;
     if (count <= int_count) {
-      out += significant;
-      out.append(int_count - count, '0');
-      out += ".0";
+      put(significant);
+      o = std::fill_n(o, int_count - count, '0');
+      put(".0");
     } else {
-      out += significant.substr(0, int_count);
-      out += '.';
-      out += significant.substr(int_count);
+      put(significant.substr(0, int_count));
+      *o++ = '.';
+      put(significant.substr(int_count));
     }
   }
+  return o;
+}
+
+}  // namespace detail
+
+void write_number(double number, std::string& out) {
+  char text[detail::kNumberRoom];
+  out.append(text, detail::put_number(number, text));
 }
 
 }  // namespace json

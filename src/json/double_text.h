@@ -2,9 +2,17 @@
 // json::write_number).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace json::detail {
+
+// The longest text put_number writes.
+inline constexpr std::size_t kNumberRoom = 32;
+
+// Writes `number` as the writer does (100.0, 1e+16, NaN) at `o`, which needs
+// kNumberRoom bytes; returns where it ended.
+char* put_number(double number, char* o);
 
 // The double nearest to `text`, which must be a valid JSON number. Beyond a
 // double's range it is infinite; below it, a zero of the same sign.

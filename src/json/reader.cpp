@@ -22,24 +22,6 @@ const char* chars(const unsigned char* p) { return reinterpret_cast<const char*>
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-int hex_value(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The value of four hexadecimal digits at `p`, or -1.
-std::int32_t hex4(const unsigned char* p) {
-  std::int32_t value = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int digit = hex_value(p[i]);
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
 // An open container while it is read: where its elements begin on the
 // stack of finished values.
 struct Frame {
@@ -281,20 +263,12 @@ class Parser {
         fail("unknown escape");
     }
     if (end_ - p_ < 4) fail("truncated \\u escape");
-    std::int32_t code_point = hex4(p_);
-    if (code_point < 0) fail("invalid \\u escape");
-    p_ += 4;
+    if (detail::hex4(p_) < 0) fail("invalid \\u escape");
     // A high surrogate directly followed by an escaped low one is a pair; a
     // surrogate on its own is kept as it is.
-    if (code_point >= 0xD800 && code_point <= 0xDBFF && end_ - p_ >= 6 && p_[0] == '\\' &&
-        p_[1] == 'u') {
-      const std::int32_t low = hex4(p_ + 2);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
-        p_ += 6;
-      }
-    }
-    detail::append_code_point(static_cast<std::uint32_t>(code_point), text);
+    const detail::EscapedCharacter character = detail::read_u_escape(p_, end_);
+    p_ += character.length;
+    detail::append_code_point(character.code_point, text);
   }
 
   void skip_digits() {
@@ -358,13 +332,20 @@ class Parser {
 
 Value parse(std::string_view text, Encoding encoding) {
   // Checked whole, at once, so that strings can be taken as they stand.
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  if (!detail::is_valid_utf8(bytes, text.size()) &&
-      !(encoding == Encoding::wtf8 && detail::is_valid_wtf8(bytes, text.size()))) {
+  if (!detail::is_valid_text(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                             encoding == Encoding::wtf8)) {
     throw ParseError("invalid UTF-8");
   }
+  return detail::parse_valid_text(text);
+}
+
+namespace detail {
+
+Value parse_valid_text(std::string_view text) {
   thread_local Workspace workspace;
   return Parser(text, workspace).run();
 }
+
+}  // namespace detail
 
 }  // namespace json

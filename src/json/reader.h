@@ -2,7 +2,9 @@
 // -Infinity. Only blank, TAB, LF and CR may stand around the value.
 #pragma once
 
+#include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "json/value.h"
@@ -20,5 +22,25 @@ enum class Encoding { utf8, wtf8 };
 
 // Throws ParseError when `text` is not exactly one JSON value.
 Value parse(std::string_view text, Encoding encoding = Encoding::utf8);
+
+// Reads a JSON text whose value will only be written, as parse does, but
+// keeps it as the text itself (a JsonText) instead of building its values:
+// the check finds where writing the text as it stands would differ from
+// writing its values, and only there are the values built.
+Value parse_to_pass_on(std::string text, Encoding encoding = Encoding::utf8);
+
+// Reads a UTF-8 JSON text of which only a few members of the outermost
+// object are used: those named in `read` become values, those named in
+// `passed_on` are kept as parse_to_pass_on keeps a text, and every other
+// member is checked and dropped without being built, so that its size costs
+// no memory. Where a name repeats, the last value counts. A value that is
+// not an object is passed on whole. Throws ParseError as parse does.
+Value parse_members(std::string_view text, std::span<const std::string_view> read,
+                    std::span<const std::string_view> passed_on);
+
+namespace detail {
+// parse, for text whose encoding has been checked already.
+Value parse_valid_text(std::string_view text);
+}  // namespace detail
 
 }  // namespace json

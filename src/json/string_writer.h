@@ -1,16 +1,28 @@
 // Strings as the writer lays them out: in quotes, in pure ASCII.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
-#include "json/output_buffer.h"
+#include "json/plain_expansion.h"
 
 namespace json::detail {
 
-// Writes `text`, quotes included: printable ASCII as it is, except the quote
-// and the backslash; everything else as an escape, characters beyond U+FFFF
-// as a surrogate pair, lone surrogates as their own escape. Throws
-// WriteError when `text` is not well-formed WTF-8.
-void write_string(std::string_view text, OutputBuffer& out);
+// The most a text of `size` bytes takes written, quotes included: each byte
+// can become six.
+constexpr std::size_t string_bound(std::size_t size) { return 6 * size + 2; }
+
+// Writes `text` at `o`, quotes included: printable ASCII as it is, except
+// the quote and the backslash; everything else as an escape, characters
+// beyond U+FFFF as a surrogate pair, lone surrogates as their own escape.
+// `o` needs string_bound(text.size()) + kExpansionSlack bytes of room.
+// Throws WriteError, having written nothing that counts, when `text` is not
+// well-formed WTF-8.
+char* put_string(std::string_view text, char* o);
+
+// What a run of plain expansion stopped at, other than a quote or a
+// backslash that the caller reads as JSON: an ASCII character written as an
+// escape, or a four-byte character as a surrogate pair. `p` moves past it.
+char* put_stop(const unsigned char*& p, char* o);
 
 }  // namespace json::detail

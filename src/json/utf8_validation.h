@@ -15,6 +15,11 @@ bool is_valid_utf8(const unsigned char* bytes, std::size_t size);
 // stand in their three-byte form (a pair must be one four-byte character).
 bool is_valid_wtf8(const unsigned char* bytes, std::size_t size);
 
+// Whether the bytes are strict UTF-8, or, with `lone_surrogates`, WTF-8.
+inline bool is_valid_text(const unsigned char* bytes, std::size_t size, bool lone_surrogates) {
+  return is_valid_utf8(bytes, size) || (lone_surrogates && is_valid_wtf8(bytes, size));
+}
+
 // The ways of checking, for tests that compare them.
 enum class Utf8Check { by_character, by_16_bytes, by_32_bytes };
 bool can_check_utf8(Utf8Check way);

@@ -9,6 +9,29 @@ bool is_nonempty_container(const Value& v) {
 
 }  // namespace
 
+Type JsonText::type() const {
+  constexpr std::string_view kBlanks = " \t\n\r";
+  std::string_view value = text().substr(text().find_first_not_of(kBlanks));
+  switch (value.front()) {
+    case '[':
+      return Type::array;
+    case '{':
+      return Type::object;
+    case '"':
+      return Type::string;
+    case 't':
+    case 'f':
+      return Type::boolean;
+    case 'n':
+      return Type::null;
+    default:
+      // A number, or one of the words NaN, Infinity and -Infinity: an
+      // integer when it has neither fraction nor exponent.
+      value = value.substr(0, value.find_first_of(kBlanks));
+      return value.find_first_of(".eEIN") == std::string_view::npos ? Type::integer : Type::number;
+  }
+}
+
 Value::Value(const Value& other) {
   if (!is_nonempty_container(other)) {
     v_ = other.v_;

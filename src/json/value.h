@@ -1,10 +1,12 @@
 // A JSON value as the sidecar needs it: integers of any size kept as their
 // decimal digits, other numbers as doubles (non-finite ones included), text as
-// WTF-8 (UTF-8 that may also hold lone surrogates), objects in member order.
+// WTF-8 (UTF-8 that may also hold lone surrogates), objects in member order;
+// and a value that only passes through, kept as the JSON text it came in.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,9 +28,39 @@ struct Integer {
   friend bool operator==(const Integer&, const Integer&) = default;
 };
 
+enum class Type { null, boolean, integer, number, string, array, object, json_text };
+
+namespace detail {
+struct TextKeeper;
+}
+
+// JSON text that the reader has checked, kept as it came instead of being
+// built into values: for a value that is only passed on, such as the
+// frames of a capture or a request's id. The writer writes it exactly as it
+// would write the values it stands for. Only the reader makes one, and only
+// of text whose writing it has shown to be the same; copies share the text.
+class JsonText {
+ public:
+  std::string_view text() const { return *text_; }
+  // What the writer writes for it, in bytes.
+  std::size_t written_size() const { return written_size_; }
+  // The type of the value it stands for.
+  Type type() const;
+
+  friend bool operator==(const JsonText& a, const JsonText& b) { return a.text() == b.text(); }
+
+ private:
+  friend struct detail::TextKeeper;
+  JsonText(std::shared_ptr<const std::string> text, std::size_t written_size)
+      : text_(std::move(text)), written_size_(written_size) {}
+
+  std::shared_ptr<const std::string> text_;
+  std::size_t written_size_;
+};
+
 class Value {
  public:
-  enum class Type { null, boolean, integer, number, string, array, object };
+  using Type = json::Type;
 
   Value() = default;
   Value(std::nullptr_t) {}
@@ -46,6 +78,7 @@ class Value {
   Value(const char* s) : v_(std::string(s)) {}
   Value(Array a) : v_(std::move(a)) {}
   Value(Object o) : v_(std::move(o)) {}
+  Value(JsonText t) : v_(std::move(t)) {}
 
   // Copying, comparing and destroying walk the tree with an explicit stack, so
   // that nesting of any depth cannot overflow the call stack.
@@ -64,6 +97,9 @@ class Value {
   bool is_string() const { return type() == Type::string; }
   bool is_array() const { return type() == Type::array; }
   bool is_object() const { return type() == Type::object; }
+  bool is_json_text() const { return type() == Type::json_text; }
+  // The type of the value this stands for: its own, or that of a kept text.
+  Type json_type() const { return is_json_text() ? as_json_text().type() : type(); }
 
   // Accessors; the caller has checked the type.
   bool as_bool() const { return std::get<bool>(v_); }
@@ -76,12 +112,14 @@ class Value {
   Array& as_array() { return std::get<Array>(v_); }
   const Object& as_object() const { return std::get<Object>(v_); }
   Object& as_object() { return std::get<Object>(v_); }
+  const JsonText& as_json_text() const { return std::get<JsonText>(v_); }
 
   // The member of an object named `name`, or nullptr when absent (or when
   // this is not an object).
   const Value* find(std::string_view name) const;
 
-  // Deep equality; members compare in order, and NaN equals nothing.
+  // Deep equality; members compare in order, and NaN equals nothing. A kept
+  // text equals only a kept text of the same bytes.
   friend bool operator==(const Value& a, const Value& b);
 
  private:
@@ -89,7 +127,7 @@ class Value {
   // is destroyed.
   void dismantle();
 
-  std::variant<std::nullptr_t, bool, Integer, double, std::string, Array, Object> v_;
+  std::variant<std::nullptr_t, bool, Integer, double, std::string, Array, Object, JsonText> v_;
 };
 
 // An object made of the given names and values, in order:

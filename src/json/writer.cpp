@@ -1,16 +1,18 @@
 #include "json/writer.h"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
-#include "json/output_buffer.h"
+#include "json/double_text.h"
+#include "json/json_text_writer.h"
+#include "json/plain_expansion.h"
 #include "json/string_writer.h"
 
 namespace json {
 namespace {
 
-using detail::OutputBuffer;
-using detail::write_string;
+using detail::put_string;
 
 // Canonical digits: an optional '-', no leading zeros, never "-0".
 bool is_canonical_integer(std::string_view digits) {
@@ -23,44 +25,49 @@ bool is_canonical_integer(std::string_view digits) {
   return true;
 }
 
+char* put(std::string_view text, char* o) {
+  std::memcpy(o, text.data(), text.size());
+  return o + text.size();
+}
+
 // Writes a scalar, or opens a container; true when the container has
 // elements to write.
-bool write_start(const Value& value, OutputBuffer& out) {
+bool put_start(const Value& value, char*& o) {
   switch (value.type()) {
-    case Value::Type::null:
-      out.append("null");
+    case Type::null:
+      o = put("null", o);
       return false;
-    case Value::Type::boolean:
-      out.append(value.as_bool() ? "true" : "false");
+    case Type::boolean:
+      o = put(value.as_bool() ? "true" : "false", o);
       return false;
-    case Value::Type::integer: {
+    case Type::integer: {
       const std::string& digits = value.as_integer().digits;
       if (!is_canonical_integer(digits)) throw WriteError("integer digits are not canonical");
-      out.append(digits);
+      o = put(digits, o);
       return false;
     }
-    case Value::Type::number: {
-      std::string number;
-      write_number(value.as_number(), number);
-      out.append(number);
+    case Type::number:
+      o = detail::put_number(value.as_number(), o);
       return false;
-    }
-    case Value::Type::string:
-      write_string(value.as_string(), out);
+    case Type::string:
+      o = put_string(value.as_string(), o);
       return false;
-    case Value::Type::array:
+    case Type::json_text:
+      o = detail::put_json_text(value.as_json_text().text(), o);
+      return false;
+    case Type::array:
       if (value.as_array().empty()) {
-        out.append("[]");
+        o = put("[]", o);
         return false;
       }
-      out.append('[');
+      *o++ = '[';
       return true;
-    case Value::Type::object:
+    case Type::object:
       if (value.as_object().empty()) {
-        out.append("{}");
+        o = put("{}", o);
         return false;
       }
-      out.append('{');
+      *o++ = '{';
       return true;
   }
   return false;
@@ -69,7 +76,7 @@ bool write_start(const Value& value, OutputBuffer& out) {
 // Walks the tree with an explicit stack of open containers, so that deep
 // nesting cannot overflow the call stack. Each thread keeps its stack from
 // one write to the next: a reply then needs no allocation of its own.
-void write_tree(const Value& root, OutputBuffer& out) {
+char* put_tree(const Value& root, char* o) {
   struct Open {
     const Value* container;
     std::size_t next;
@@ -78,31 +85,31 @@ void write_tree(const Value& root, OutputBuffer& out) {
   open.clear();
   const Value* current = &root;
   for (;;) {
-    if (write_start(*current, out)) open.push_back({current, 0});
+    if (put_start(*current, o)) open.push_back({current, 0});
     current = nullptr;
     while (current == nullptr) {
-      if (open.empty()) return;
+      if (open.empty()) return o;
       Open& top = open.back();
       if (top.container->is_array()) {
         const Array& elements = top.container->as_array();
         if (top.next == elements.size()) {
-          out.append(']');
+          *o++ = ']';
           open.pop_back();
           continue;
         }
-        if (top.next != 0) out.append(", ");
+        if (top.next != 0) o = put(", ", o);
         current = &elements[top.next++];
       } else {
         const Object& members = top.container->as_object();
         if (top.next == members.size()) {
-          out.append('}');
+          *o++ = '}';
           open.pop_back();
           continue;
         }
-        if (top.next != 0) out.append(", ");
+        if (top.next != 0) o = put(", ", o);
         const Member& member = members[top.next++];
-        write_string(member.first, out);
-        out.append(": ");
+        o = put_string(member.first, o);
+        o = put(": ", o);
         current = &member.second;
       }
     }
@@ -110,12 +117,11 @@ void write_tree(const Value& root, OutputBuffer& out) {
 }
 
 // More than the written text can take: a text's every byte can become six,
-// and nothing else is longer than its digits plus a separator. Reserved up
-// front, it spares a large reply the reallocations on the way, each of which
-// holds the old buffer and the new one at once; pages reserved and never
-// written take no memory.
+// a kept text takes what its check counted, and nothing else is longer than
+// its digits plus a separator. The writer claims this much room once and
+// then writes without further checks.
 std::size_t size_bound(const Value& root) {
-  constexpr std::size_t kScalar = 32;  // a double's text, a literal, a separator
+  constexpr std::size_t kScalar = detail::kNumberRoom;  // a number, a literal, a separator
   thread_local std::vector<const Value*> pending;
   pending.assign(1, &root);
   std::size_t bound = 0;
@@ -123,20 +129,23 @@ std::size_t size_bound(const Value& root) {
     const Value& value = *pending.back();
     pending.pop_back();
     switch (value.type()) {
-      case Value::Type::string:
-        bound += 6 * value.as_string().size() + kScalar;
+      case Type::string:
+        bound += detail::string_bound(value.as_string().size()) + kScalar;
         break;
-      case Value::Type::integer:
+      case Type::integer:
         bound += value.as_integer().digits.size() + kScalar;
         break;
-      case Value::Type::array:
+      case Type::json_text:
+        bound += value.as_json_text().written_size() + kScalar;
+        break;
+      case Type::array:
         bound += kScalar;
         for (const Value& element : value.as_array()) pending.push_back(&element);
         break;
-      case Value::Type::object:
+      case Type::object:
         bound += kScalar;
         for (const Member& member : value.as_object()) {
-          bound += 6 * member.first.size() + kScalar;
+          bound += detail::string_bound(member.first.size()) + kScalar;
           pending.push_back(&member.second);
         }
         break;
@@ -144,21 +153,25 @@ std::size_t size_bound(const Value& root) {
         bound += kScalar;
     }
   }
-  return bound;
+  return bound + detail::kExpansionSlack;
 }
 
 }  // namespace
 
+void write(const Value& value, TextBuffer& out) {
+  char* o = out.room(size_bound(value));
+  out.commit(put_tree(value, o));
+}
+
 void write(const Value& value, std::string& out) {
-  const std::size_t initial_size = out.size();
-  out.reserve(initial_size + size_bound(value));
-  try {
-    OutputBuffer buffer(out);
-    write_tree(value, buffer);
-  } catch (...) {
-    out.resize(initial_size);
-    throw;
-  }
+  // Written first into room that is not cleared, then copied: a string
+  // would clear all the room the bound claims.
+  thread_local TextBuffer scratch;
+  scratch.clear();
+  write(value, scratch);
+  out.append(scratch.view());
+  constexpr std::size_t kLargeBytes = 1 << 20;
+  if (scratch.capacity() > kLargeBytes) scratch = TextBuffer();
 }
 
 std::string write(const Value& value) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "json/text_buffer.h"
 #include "json/value.h"
 
 namespace json {
@@ -15,8 +16,9 @@ class WriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Appends the JSON text of `value` to `out`. Throws WriteError when a string
-// is not well-formed WTF-8.
+// Appends the JSON text of `value` to `out`. Throws WriteError, leaving `out`
+// as it was, when a string is not well-formed WTF-8.
+void write(const Value& value, TextBuffer& out);
 void write(const Value& value, std::string& out);
 std::string write(const Value& value);
 

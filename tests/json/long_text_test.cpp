@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "json/plain_expansion.h"
 #include "json/reader.h"
+#include "json/string_writer.h"
 #include "json/utf8_validation.h"
 #include "json/writer.h"
 
@@ -180,6 +182,115 @@ TEST(LongText, WriterEscapesLikeTheModel) {
           << characters << " characters, round " << round;
     }
   }
+}
+
+// A text written by runs of one way of expansion, each stop written as the
+// writer writes it.
+std::string expanded(json::detail::Expansion way, std::string_view text) {
+  std::string out(6 * text.size() + 2 + json::detail::kExpansionSlack, '\0');
+  auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  char* o = out.data();
+  *o++ = '"';
+  for (;;) {
+    json::detail::expand_plain(way, p, end, o);
+    if (p == end) break;
+    o = json::detail::put_stop(p, o);
+  }
+  *o++ = '"';
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return out;
+}
+
+TEST(LongText, EveryWayOfExpandingAgreesWithTheModel) {
+  using json::detail::Expansion;
+  std::mt19937 random(5);
+  for (Expansion way : {Expansion::portable, Expansion::sse2, Expansion::avx2, Expansion::avx512}) {
+    if (!json::detail::can_expand(way)) continue;
+    for (std::size_t characters : {0, 1, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 130, 200, 5000}) {
+      for (int round = 0; round < 40; ++round) {
+        const Text text = random_text(random, characters, round % 4 == 3);
+        ASSERT_EQ(expanded(way, text.bytes), text.written)
+            << "way " << static_cast<int>(way) << ", " << characters << " characters, round "
+            << round;
+      }
+    }
+    // Characters beyond ASCII at every offset around the blocks' ends,
+    // between runs of plain letters of every length.
+    for (std::string_view character : {"\xc3\xa9", "\xe1\xbb\x87", "\xed\xa0\x80"}) {
+      for (std::size_t at = 0; at < 140; ++at) {
+        std::string text(at, 'a');
+        for (int i = 0; i < 12; ++i) text.append(character);
+        text.append(40, 'b');
+        std::string written = std::string(at, 'a');
+        const std::string escape = character.size() == 2    ? "\\u00e9"
+                                   : character[1] == '\xbb' ? "\\u1ec7"
+                                                            : "\\ud800";
+        for (int i = 0; i < 12; ++i) written += escape;
+        written.append(40, 'b');
+        ASSERT_EQ(expanded(way, text), '"' + written + '"')
+            << "way " << static_cast<int>(way) << " at " << at;
+      }
+    }
+  }
+}
+
+// `text` as JSON string text the way a host might send it: raw UTF-8, and
+// every character that needs one, and some that do not, as an escape of a
+// form chosen at random, backslashes in runs included.
+std::string host_escaped(std::mt19937& random, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdefABCDEF";
+  std::uniform_int_distribution<int> pick(0, 3);
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const int form = pick(random);
+    const bool must = c == '"' || c == '\\' || byte < 0x20;
+    if (!must && (form != 0 || byte >= 0x80)) {
+      out += c;
+      continue;
+    }
+    const char* short_form = c == '"'    ? "\\\""
+                             : c == '\\' ? "\\\\"
+                             : c == '\n' ? "\\n"
+                             : c == '\r' ? "\\r"
+                             : c == '/'  ? "\\/"
+                                         : nullptr;
+    if (short_form != nullptr && form != 3) {
+      out += short_form;
+      continue;
+    }
+    out += "\\u00";
+    out += kHex[byte >> 4];
+    out += kHex[(byte & 0xF) + (form == 2 && (byte & 0xF) >= 10 ? 6 : 0)];
+  }
+  return out;
+}
+
+TEST(LongText, EveryWayWritesAKeptTextAsItsValues) {
+  using json::detail::Expansion;
+  std::mt19937 random(17);
+  for (Expansion way : {Expansion::portable, Expansion::sse2, Expansion::avx2, Expansion::avx512}) {
+    if (!json::detail::can_expand(way)) continue;
+    json::detail::use_expansion(way);
+    for (std::size_t characters : {0, 1, 31, 33, 63, 65, 200, 2000}) {
+      for (int round = 0; round < 30; ++round) {
+        std::string text = "[\"";
+        text += host_escaped(random, random_text(random, characters, false).bytes);
+        text += "\", \"";
+        text += host_escaped(random, std::string(round % 7, '\\') + "\"\\n\\\\r");
+        text += "\"]";
+        const json::Value kept = json::parse_to_pass_on(text);
+        const std::string written = json::write(kept);
+        ASSERT_EQ(written, json::write(json::parse(text)))
+            << "way " << static_cast<int>(way) << ": " << text;
+        ASSERT_EQ(kept.as_json_text().written_size(), written.size()) << text;
+      }
+    }
+  }
+  json::detail::use_expansion(json::detail::can_expand(Expansion::avx512) ? Expansion::avx512
+                              : json::detail::can_expand(Expansion::avx2) ? Expansion::avx2
+                                                                          : Expansion::sse2);
 }
 
 TEST(LongText, WriterRejectsIllFormedBytesAnywhereInALongText) {

@@ -21,6 +21,16 @@ TEST_P(ReaderAccepts, AndWritesBackExactly) {
   EXPECT_EQ(json::write(json::parse(GetParam().input)), GetParam().output);
 }
 
+// Kept as its text, a value writes the same, in the size its check counted.
+TEST_P(ReaderAccepts, AndWritesTheSameWhenPassedOn) {
+  const json::Value passed_on = json::parse_to_pass_on(std::string(GetParam().input));
+  EXPECT_EQ(json::write(passed_on), GetParam().output);
+  if (passed_on.is_json_text()) {
+    EXPECT_EQ(passed_on.as_json_text().written_size(), GetParam().output.size());
+    EXPECT_EQ(passed_on.json_type(), json::parse(GetParam().input).type());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Literals, ReaderAccepts,
     testing::Values(RoundTrip{"null", "null"}, RoundTrip{"true", "true"},
@@ -79,7 +89,12 @@ INSTANTIATE_TEST_SUITE_P(Structures, ReaderAccepts,
 
 class ReaderRejects : public testing::TestWithParam<std::string_view> {};
 
-TEST_P(ReaderRejects, WithParseError) { EXPECT_THROW(json::parse(GetParam()), json::ParseError); }
+TEST_P(ReaderRejects, WithParseError) {
+  EXPECT_THROW(json::parse(GetParam()), json::ParseError);
+  EXPECT_THROW(json::parse_to_pass_on(std::string(GetParam())), json::ParseError);
+  const std::string as_member = "{\"id\": 1, \"x\": " + std::string(GetParam()) + "}";
+  EXPECT_THROW(json::parse_members(as_member, {}, {}), json::ParseError);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Framing, ReaderRejects,

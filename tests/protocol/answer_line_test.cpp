@@ -29,9 +29,10 @@ TEST(AnswerLine, BlankLinesGetNoReply) {
                           "\xe2\x81\x9f\xe3\x80\x80"};
   for (const char* line : blanks) {
     EchoAdapter adapter;
-    std::string out = "kept";
+    json::TextBuffer out;
+    out.append("kept");
     EXPECT_FALSE(answer_line(adapter, line, out)) << line;
-    EXPECT_EQ(out, "kept");
+    EXPECT_EQ(out.view(), "kept");
   }
 }
 
@@ -54,17 +55,17 @@ TEST(AnswerLine, LinesThatCannotBeCompletedGetInvalidJson) {
   };
   for (const std::string& line : lines) {
     EchoAdapter adapter;
-    std::string out;
+    json::TextBuffer out;
     EXPECT_TRUE(answer_line(adapter, line, out)) << line;
-    EXPECT_EQ(out, kInvalidJson) << line;
+    EXPECT_EQ(out.view(), kInvalidJson) << line;
   }
 }
 
 TEST(AnswerLine, ReplyIsOneAsciiLineEndingInCrLf) {
   EchoAdapter adapter;
-  std::string out;
+  json::TextBuffer out;
   ASSERT_TRUE(answer_line(adapter, " {\"method\": \"capabilities\", \"id\": [1e2, -0]}\r\n", out));
-  EXPECT_EQ(out,
+  EXPECT_EQ(out.view(),
             "{\"id\": [100.0, 0], \"ok\": true, \"result\": {\"text\": "
             "\"Vi\\u1ec7t \\ud83d\\ude00\"}}\r\n");
 }

@@ -174,6 +174,7 @@ class Unpacker {
           return Reference{object_number(members[0].second)};
         break;
       case json::Value::Type::array:
+      case json::Value::Type::json_text:
         break;
     }
     throw WireError("A value is null, a boolean, a number, a text or {\"object\":number}");

@@ -1,0 +1,16 @@
+// Writes JSON text that the reader has checked in the writer's form, without
+// building its values: structure copied, white space dropped, separators
+// laid out, strings re-escaped and numbers re-written, so that the result is
+// what writing the values would give.
+#pragma once
+
+#include <string_view>
+
+namespace json::detail {
+
+// `text` must be JSON text the reader has checked and found to write as it
+// stands (see JsonText); `o` needs room for its written size plus
+// kExpansionSlack. Returns where the writing ended.
+char* put_json_text(std::string_view text, char* o);
+
+}  // namespace json::detail
