@@ -65,6 +65,19 @@ def per_capture(with_captures, without, captures):
     return {key: (with_captures[key] - without[key]) / captures for key in with_captures}
 
 
+def read_line(stream):
+    """One line, read as the floor's output is, in reads of up to 1 MiB: a
+    reader taking small pieces would make the writer wait on the pipe more
+    often, and charge it for that."""
+    pieces = []
+    while not pieces or not pieces[-1].endswith(b"\n"):
+        piece = stream.read1(1 << 20)
+        if not piece:
+            break
+        pieces.append(piece)
+    return b"".join(pieces)
+
+
 def sidecar_usage(sidecar, env, captures, host_pid):
     """Resource usage of a sidecar that made `captures` captures, the size of
     the last reply, and the host's CPU nanoseconds per capture."""
@@ -74,7 +87,7 @@ def sidecar_usage(sidecar, env, captures, host_pid):
         before = cpu_nanoseconds(host_pid)
         proc.stdin.write(REQUEST)
         proc.stdin.flush()
-        reply = proc.stdout.readline()
+        reply = read_line(proc.stdout)
         host_ns.append(cpu_nanoseconds(host_pid) - before)
         if b'"ok": true' not in reply[:100]:
             raise RuntimeError(f"the capture failed: {reply[:300]}")

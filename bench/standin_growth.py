@@ -7,8 +7,9 @@ from /proc before and after. Flat time per byte is linear growth.
   standin_growth.py STANDIN SCRIPTS_DIRECTORY [--frames 500,1000,2000,8000,50000]
                     [--frame-bytes 6000] [--rounds 3] [--json FILE]
 
-Prints a table, the median of the rounds for each size, and the spread of
-the time per byte (largest over smallest)."""
+The hosts of all sizes run side by side and each round captures every size
+once. Prints a table, the median of the rounds for each size, and the spread
+of the time per byte (largest over smallest)."""
 
 import argparse
 import json
@@ -29,28 +30,32 @@ def cpu_nanoseconds(pid):
         return int(file.read().split()[0])
 
 
-def measure(standin, script, frames, frame_bytes, rounds):
-    with tempfile.TemporaryDirectory() as runtime:
-        path = standin_documents.write_document(runtime, frames, frame_bytes)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
-        host = subprocess.Popen([standin, path], env=env, stdin=subprocess.PIPE,
-                                stdout=subprocess.PIPE)
-        try:
-            ready = json.loads(host.stdout.readline())
-            client = standin_wire.Client(ready["socket"])
-            times, reply_bytes = [], 0
-            for _ in range(rounds):
-                before = cpu_nanoseconds(host.pid)
-                reply = client.call(0, "DoJavaScript", [script])
-                times.append(cpu_nanoseconds(host.pid) - before)
-                reply_bytes = len(reply.encode("utf-8", "surrogatepass"))
-                del reply
-            client.close()
-        finally:
-            host.stdin.close()
-            host.wait()
-            host.stdout.close()
-    return {"frames": frames, "reply_bytes": reply_bytes, "host_ns": statistics.median(times)}
+class Host:
+    """A stand-in host with one benchmark document open, in a runtime
+    directory of its own, and a client connected to it."""
+
+    def __init__(self, standin, frames, frame_bytes):
+        self.frames = frames
+        self.runtime = tempfile.TemporaryDirectory()
+        path = standin_documents.write_document(self.runtime.name, frames, frame_bytes)
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name)
+        self.proc = subprocess.Popen([standin, path], env=env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE)
+        self.client = standin_wire.Client(json.loads(self.proc.stdout.readline())["socket"])
+        self.times, self.reply_bytes = [], 0
+
+    def capture(self, script):
+        before = cpu_nanoseconds(self.proc.pid)
+        reply = self.client.call(0, "DoJavaScript", [script])
+        self.times.append(cpu_nanoseconds(self.proc.pid) - before)
+        self.reply_bytes = len(reply.encode("utf-8", "surrogatepass"))
+
+    def close(self):
+        self.client.close()
+        self.proc.stdin.close()
+        self.proc.wait()
+        self.proc.stdout.close()
+        self.runtime.cleanup()
 
 
 def main():
@@ -63,14 +68,25 @@ def main():
     parser.add_argument("--json", help="also write the rows to this file")
     args = parser.parse_args()
     script = standin_documents.capture_script(args.scripts)
+    hosts = [Host(args.standin, int(n), args.frame_bytes) for n in args.frames.split(",")]
+    try:
+        # Round by round over every size, so that a busy moment of the
+        # machine falls on all of them.
+        for _ in range(args.rounds):
+            for host in hosts:
+                host.capture(script)
+    finally:
+        for host in hosts:
+            host.close()
     rows = []
     print(f"{'frames':>8} {'reply MB':>9} {'host ms':>9} {'ns/byte':>8}")
-    for frames in (int(n) for n in args.frames.split(",")):
-        row = measure(args.standin, script, frames, args.frame_bytes, args.rounds)
+    for host in hosts:
+        row = {"frames": host.frames, "reply_bytes": host.reply_bytes,
+               "host_ns": statistics.median(host.times)}
         row["ns_per_byte"] = row["host_ns"] / row["reply_bytes"]
         rows.append(row)
-        print(f"{frames:>8} {row['reply_bytes'] / 1e6:>9.1f} {row['host_ns'] / 1e6:>9.0f} "
-              f"{row['ns_per_byte']:>8.1f}", flush=True)
+        print(f"{row['frames']:>8} {row['reply_bytes'] / 1e6:>9.1f} {row['host_ns'] / 1e6:>9.0f} "
+              f"{row['ns_per_byte']:>8.1f}")
     per_byte = [row["ns_per_byte"] for row in rows]
     print(f"time per byte, largest over smallest: {max(per_byte) / min(per_byte):.2f}x")
     if args.json:

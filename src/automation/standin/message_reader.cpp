@@ -31,8 +31,10 @@ std::span<char> MessageReader::free_space() {
   try {
     return waiting_.free_space(kReadChunk);
   } catch (const std::bad_alloc&) {
-    // Only a header line grows the buffer beyond one read: drop it up to its
-    // line end, and what it announced with it.
+    // Only a header line grows the buffer beyond one read. One too long for
+    // memory is dropped up to its line end and arrives as a message with a
+    // fault; the blocks it may have announced cannot be known.
+    if (stage_ != Stage::header) throw;
     waiting_.consume(waiting_.waiting().size());
     stage_ = Stage::dropping_header;
     return waiting_.free_space(kReadChunk);

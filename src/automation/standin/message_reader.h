@@ -1,9 +1,10 @@
 // Cuts the bytes of a stream into messages of the wire: a header line, then
 // the blocks it announces, each followed by an LF. A block larger than what
 // is waiting is read straight into the text that will hold it, so a long
-// text is copied once, by the kernel. Nothing limits a message but memory: a
-// header line or blocks too large for it are read past and dropped, and the
-// message arrives with a fault, so the stream stays in step.
+// text is copied once, by the kernel. Nothing limits a message but memory:
+// blocks too large for it are read past and dropped, and their message
+// arrives with a fault, so the stream stays in step; a header line too long
+// for memory is dropped the same way.
 #pragma once
 
 #include <cstddef>
