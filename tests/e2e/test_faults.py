@@ -221,6 +221,44 @@ class HostThatSendsAStrayLine(unittest.TestCase):
                 self.assertEqual(end, b"")
 
 
+class HostReportsHugeOffsets(unittest.TestCase):
+    """The selection's start as the host reports it, near and beyond 2^63:
+    its end is exact, or the request is an internal error that says why;
+    never a wrapped or rounded number."""
+
+    CASES = [
+        # (start as the script's text writes it, the end, or None: refused)
+        ("9223372036854775805", 9223372036854775807),
+        ("9223372036854775806", None),
+        ("9223372036854775807", None),
+        ("9223372036854776000", None),  # 2^63 as the host's engine writes it
+        ("-9223372036854775808", -9223372036854775806),
+        ("1e+21", None),
+    ]
+
+    def test_the_end_is_exact_or_the_request_fails_saying_why(self):
+        for start, end in self.CASES:
+            selection = ('{"text":"ab","persistent":true,"objectId":"1","start":%s}' % start)
+            with self.subTest(start), tempfile.TemporaryDirectory() as runtime:
+                host = FakeHost(runtime, lambda seq: message(seq, "value", selection))
+                out, status, err = run_sidecar(runtime, b'{"id": 1, "method": '
+                                               b'"capture_selected_text"}\n'
+                                               + CAPABILITIES_REQUEST + b"\n")
+                host.close()
+                self.assertEqual((status, err), (0, b""))
+                first, rest = out.split(b"\r\n", 1)
+                self.assertEqual(rest, CAPABILITIES)
+                answer = json.loads(first)
+                if end is None:
+                    self.assertEqual(answer["error"], {
+                        "code": "internal_error",
+                        "message": "Illustrator reported the selection's start as " + start +
+                                   ", too large for the sidecar to count its end exactly"})
+                else:
+                    self.assertEqual((answer["result"]["start"], answer["result"]["end"]),
+                                     (int(start), end))
+
+
 @unittest.skipIf("ASAN_OPTIONS" in os.environ,
                  "an address-space limit leaves the sanitizers no room")
 class ReplyTooLargeForMemory(unittest.TestCase):
