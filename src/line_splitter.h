@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <string_view>
+
+#include "json/text_buffer.h"
 
 class LineSplitter {
  public:
@@ -21,8 +22,8 @@ class LineSplitter {
   bool finish(OnLine&& on_line);
 
  private:
-  std::string pending_;      // the unfinished line so far
-  bool held_by_cr_ = false;  // pending_ is complete and ended by a CR
+  json::TextBuffer pending_;  // the unfinished line so far
+  bool held_by_cr_ = false;   // pending_ is complete and ended by a CR
 };
 
 // The position of the first CR or LF in `bytes`, or npos. Eight bytes at a
@@ -50,7 +51,7 @@ bool LineSplitter::push(std::string_view bytes, OnLine&& on_line) {
   if (held_by_cr_) {
     held_by_cr_ = false;
     if (bytes.front() == '\n') bytes.remove_prefix(1);
-    if (!on_line(std::string_view(pending_))) return false;
+    if (!on_line(pending_.view())) return false;
     pending_.clear();
   }
   while (!bytes.empty()) {
@@ -69,11 +70,11 @@ bool LineSplitter::push(std::string_view bytes, OnLine&& on_line) {
     bytes.remove_prefix(end + ending);
     // Lines that arrive whole are handed over without a copy.
     bool go_on;
-    if (pending_.empty()) {
+    if (pending_.size() == 0) {
       go_on = on_line(line);
     } else {
       pending_.append(line);
-      go_on = on_line(std::string_view(pending_));
+      go_on = on_line(pending_.view());
       pending_.clear();
     }
     if (!go_on) return false;
@@ -83,10 +84,10 @@ bool LineSplitter::push(std::string_view bytes, OnLine&& on_line) {
 
 template <typename OnLine>
 bool LineSplitter::finish(OnLine&& on_line) {
-  const bool had_line = held_by_cr_ || !pending_.empty();
+  const bool had_line = held_by_cr_ || pending_.size() != 0;
   held_by_cr_ = false;
   if (!had_line) return true;
-  const bool go_on = on_line(std::string_view(pending_));
+  const bool go_on = on_line(pending_.view());
   pending_.clear();
   return go_on;
 }

@@ -4,6 +4,7 @@
 
 #include "com_adapter.h"
 #include "line_splitter.h"
+#include "process_memory.h"
 #include "request_loop.h"
 #include "standard_streams.h"
 
@@ -11,6 +12,7 @@ namespace sidecar {
 
 int main() {
   prepare_standard_streams();
+  keep_freed_memory();
   IllustratorComAdapter adapter;
 
   std::vector<char> buffer(1 << 16);

@@ -1,12 +1,16 @@
 // A growable run of bytes whose fresh room is left as it is: a writer that
 // knows how much it will write claims the room and writes every byte itself,
-// so nothing is cleared first (std::string clears whatever it grows by).
+// so nothing is cleared first (std::string clears whatever it grows by). It
+// grows with realloc(), which extends a block where it stands when it can,
+// instead of holding the old and the new one at once.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 
 namespace json {
@@ -37,20 +41,26 @@ class TextBuffer {
   void commit(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
 
   void append(std::string_view bytes) {
+    if (bytes.empty()) return;
     std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
     size_ += bytes.size();
   }
 
  private:
+  struct Free {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+
   void grow(std::size_t count) {
     const std::size_t capacity = std::max(size_ + count, 2 * capacity_);
-    std::unique_ptr<char[]> bytes(new char[capacity]);  // left uninitialised
-    if (size_ != 0) std::memcpy(bytes.get(), bytes_.get(), size_);
-    bytes_ = std::move(bytes);
+    char* grown = static_cast<char*>(std::realloc(bytes_.get(), capacity));
+    if (!grown) throw std::bad_alloc();
+    (void)bytes_.release();  // realloc() has taken it over
+    bytes_.reset(grown);
     capacity_ = capacity;
   }
 
-  std::unique_ptr<char[]> bytes_;
+  std::unique_ptr<char, Free> bytes_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };
