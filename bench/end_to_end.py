@@ -5,7 +5,7 @@ reply read from its standard output. Measures, per capture:
 
 - the sidecar process: CPU (user, system) and page faults, from the
   resource usage of the whole process (wait4, as getrusage reports it) when it
-  has made N captures, less that of one that has made none;
+  has made N more captures than one that has made two, less that one's;
 - the floor: a process that only receives the host's reply from a Unix socket
   and writes a reply of the client's size to a pipe, with buffers kept, the
   two kernel copies any sidecar must make; measured the same way;
@@ -34,6 +34,7 @@ import standin_documents  # noqa: E402
 import standin_wire  # noqa: E402
 
 REQUEST = b'{"id": 1, "method": "capture_document_frames"}\n'
+WARM_UP = 2
 
 # Receives `host` bytes from the socket on its standard input and writes
 # `client` bytes to standard output, `count` times, through buffers made once.
@@ -157,15 +158,16 @@ def main():
             host_bytes = len(host_reply.encode("utf-8", "surrogatepass"))
             rounds = []
             for _ in range(args.rounds):
-                # One capture in both, so that the first one's cost of taking
-                # memory from the system cancels out.
-                idle, _, _ = sidecar_usage(args.sidecar, env, 1, host.pid)
+                # Two captures in both, so that what the first ones cost in
+                # taking memory from the system, before the allocator has
+                # blocks of the sizes a capture needs, cancels out.
+                idle, _, _ = sidecar_usage(args.sidecar, env, WARM_UP, host.pid)
                 busy, client_bytes, host_ns = sidecar_usage(args.sidecar, env,
-                                                            1 + args.captures, host.pid)
+                                                            WARM_UP + args.captures, host.pid)
                 floor = per_capture(relay_usage(args.captures, host_bytes, client_bytes),
                                     relay_usage(0, host_bytes, client_bytes), args.captures)
                 rounds.append({"sidecar": per_capture(busy, idle, args.captures),
-                               "floor": floor, "host_ms": statistics.median(host_ns[1:]) / 1e6,
+                               "floor": floor, "host_ms": statistics.median(host_ns[WARM_UP:]) / 1e6,
                                "python_codec": python_codec_seconds(host_reply)})
         finally:
             host.stdin.close()
