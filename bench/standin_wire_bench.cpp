@@ -31,7 +31,7 @@ void WireRequestRoundTrip(benchmark::State& state) {
   const std::string script = text_of_size(20u << 20);
   for (auto _ : state) {
     standin::wire::Outgoing message = standin::wire::write_request(
-        1, {0, "DoJavaScript", std::vector<standin::wire::Value>{script}});
+        1, {0, "DoJavaScript", std::vector<standin::wire::ValueView>{script}});
     // The bytes as they cross the socket, cut by the reader that receives them.
     standin::wire::MessageReader reader;
     std::string_view bytes[] = {message.header, message.blocks[0], "\n"};

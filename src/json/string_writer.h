@@ -12,6 +12,11 @@ namespace json::detail {
 // can become six.
 constexpr std::size_t string_bound(std::size_t size) { return 6 * size + 2; }
 
+// What `text` takes written, quotes included, when it is well-formed WTF-8:
+// counted a byte at a time, for a writer that must claim no more room than
+// it fills (a text that is not well-formed fails before its count is passed).
+std::size_t written_string_size(std::string_view text);
+
 // Writes `text` at `o`, quotes included: printable ASCII as it is, except
 // the quote and the backslash; everything else as an escape, characters
 // beyond U+FFFF as a surrogate pair, lone surrogates as their own escape.

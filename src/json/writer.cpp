@@ -116,11 +116,19 @@ char* put_tree(const Value& root, char* o) {
   }
 }
 
-// More than the written text can take: a text's every byte can become six,
-// a kept text takes what its check counted, and nothing else is longer than
-// its digits plus a separator. The writer claims this much room once and
-// then writes without further checks.
-std::size_t size_bound(const Value& root) {
+// How a text's room is reckoned: at six bytes per byte, at once; or exactly,
+// at the cost of a pass over its bytes.
+enum class TextRoom { bound, exact };
+
+// More than the written text can take: a text's every byte can become six
+// (or what it takes exactly), a kept text takes what its check counted, and
+// nothing else is longer than its digits plus a separator. The writer claims
+// this much room once and then writes without further checks.
+std::size_t size_bound(const Value& root, TextRoom texts = TextRoom::bound) {
+  const auto text_room = [texts](const std::string& text) {
+    return texts == TextRoom::exact ? detail::written_string_size(text)
+                                    : detail::string_bound(text.size());
+  };
   constexpr std::size_t kScalar = detail::kNumberRoom;  // a number, a literal, a separator
   thread_local std::vector<const Value*> pending;
   pending.assign(1, &root);
@@ -130,7 +138,7 @@ std::size_t size_bound(const Value& root) {
     pending.pop_back();
     switch (value.type()) {
       case Type::string:
-        bound += detail::string_bound(value.as_string().size()) + kScalar;
+        bound += text_room(value.as_string()) + kScalar;
         break;
       case Type::integer:
         bound += value.as_integer().digits.size() + kScalar;
@@ -145,7 +153,7 @@ std::size_t size_bound(const Value& root) {
       case Type::object:
         bound += kScalar;
         for (const Member& member : value.as_object()) {
-          bound += detail::string_bound(member.first.size()) + kScalar;
+          bound += text_room(member.first) + kScalar;
           pending.push_back(&member.second);
         }
         break;
@@ -164,14 +172,18 @@ void write(const Value& value, TextBuffer& out) {
 }
 
 void write(const Value& value, std::string& out) {
-  // Written first into room that is not cleared, then copied: a string
-  // would clear all the room the bound claims.
-  thread_local TextBuffer scratch;
-  scratch.clear();
-  write(value, scratch);
-  out.append(scratch.view());
-  constexpr std::size_t kLargeBytes = 1 << 20;
-  if (scratch.capacity() > kLargeBytes) scratch = TextBuffer();
+  // A string clears all the room it is given, so it is given no more than a
+  // few bytes beyond what the text takes; and the text is written straight
+  // into it, not into other room first, so that a long one is held once.
+  const std::size_t start = out.size();
+  out.resize(start + size_bound(value, TextRoom::exact));
+  try {
+    const char* end = put_tree(value, out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+  } catch (...) {
+    out.resize(start);
+    throw;
+  }
 }
 
 std::string write(const Value& value) {

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "automation/standin/line_buffer.h"
 #include "automation/standin/message_reader.h"
@@ -28,14 +31,36 @@ using standin::wire::Reference;
 using standin::wire::Rejected;
 using standin::wire::Reply;
 using standin::wire::Request;
+using standin::wire::RequestView;
 using standin::wire::Value;
+using standin::wire::ValueView;
 using standin::wire::WireError;
 
 // The bytes a message goes out as.
 std::string bytes_of(const Outgoing& message) {
   std::string bytes = message.header;
-  for (const std::string& block : message.blocks) bytes += block + "\n";
+  for (const std::string_view block : message.blocks) bytes.append(block).append("\n");
   return bytes;
+}
+
+// A request as a client sends it, borrowing the texts of `request`.
+RequestView view_of(const Request& request) {
+  RequestView view{request.object, request.member, std::nullopt};
+  if (request.arguments) {
+    view.arguments.emplace();
+    for (const Value& argument : *request.arguments) {
+      view.arguments->push_back(std::visit(
+          [](const auto& plain) -> ValueView {
+            if constexpr (std::is_same_v<std::decay_t<decltype(plain)>, std::string>) {
+              return std::string_view(plain);
+            } else {
+              return plain;
+            }
+          },
+          argument));
+    }
+  }
+  return view;
 }
 
 // Feeds `input` to a reader in reads of at most `piece` bytes; returns the
@@ -82,7 +107,8 @@ TEST(Wire, RequestsAndRepliesSurviveTheTripUnchanged) {
     const Request get{18446744073709551615u, text, std::nullopt};
     for (const std::uint64_t seq : {std::uint64_t{0}, std::uint64_t{18446744073709551615u}}) {
       for (const Request& request : {call, get}) {
-        Incoming message = message_of(bytes_of(standin::wire::write_request(seq, request)));
+        Incoming message =
+            message_of(bytes_of(standin::wire::write_request(seq, view_of(request))));
         EXPECT_EQ(message.header.seq, seq);
         EXPECT_EQ(standin::wire::read_request(std::move(message)), request);
       }
@@ -103,10 +129,11 @@ TEST(Wire, RequestsAndRepliesSurviveTheTripUnchanged) {
 // Texts go out as they are, after the header, so that a script full of \u
 // escapes is not escaped again and the receiver decodes nothing.
 TEST(Wire, TextsTravelUnescapedAfterTheHeader) {
-  EXPECT_EQ(bytes_of(standin::wire::write_request(
-                9, {0, "DoJavaScript", std::vector<Value>{"'\\u1ec7' + \"\xE1\xBB\x87\"", 1.5}})),
-            "{\"seq\": 9, \"call\": [0, \"DoJavaScript\", [{\"bytes\": 16}, 1.5]]}\n"
-            "'\\u1ec7' + \"\xE1\xBB\x87\"\n");
+  EXPECT_EQ(
+      bytes_of(standin::wire::write_request(
+          9, {0, "DoJavaScript", std::vector<ValueView>{"'\\u1ec7' + \"\xE1\xBB\x87\"", 1.5}})),
+      "{\"seq\": 9, \"call\": [0, \"DoJavaScript\", [{\"bytes\": 16}, 1.5]]}\n"
+      "'\\u1ec7' + \"\xE1\xBB\x87\"\n");
   EXPECT_EQ(bytes_of(standin::wire::write_reply(2, Value{"a\nb"})),
             "{\"seq\": 2, \"value\": {\"bytes\": 3}}\na\nb\n");
   EXPECT_EQ(bytes_of(standin::wire::write_reply(3, Value{Reference{5}})),
@@ -177,7 +204,7 @@ TEST(Wire, MalformedMessagesAreRefused) {
 }
 
 TEST(Wire, TextsThatAreNotWtf8CannotBeWritten) {
-  EXPECT_THROW(standin::wire::write_request(1, {0, "DoJavaScript", std::vector<Value>{"\xFF"}}),
+  EXPECT_THROW(standin::wire::write_request(1, {0, "DoJavaScript", std::vector<ValueView>{"\xFF"}}),
                WireError);
   EXPECT_THROW(standin::wire::write_request(1, {0, "\xFF", std::nullopt}), WireError);
   EXPECT_THROW(standin::wire::write_reply(1, Failure{"\xC0\x80"}), WireError);
@@ -189,7 +216,7 @@ TEST(MessageReader, CutsMessagesWhereverTheReadsFall) {
   std::vector<Outgoing> sent;
   sent.push_back(standin::wire::write_request(1, {0, "ActiveDocument", std::nullopt}));
   sent.push_back(
-      standin::wire::write_request(2, {1, "DoJavaScript", std::vector<Value>{long_text, ""}}));
+      standin::wire::write_request(2, {1, "DoJavaScript", std::vector<ValueView>{long_text, ""}}));
   sent.push_back(standin::wire::write_reply(3, Value{"short"}));
   std::string input;
   for (const Outgoing& message : sent) input += bytes_of(message);
@@ -230,8 +257,9 @@ TEST(MessageSender, SendsEveryPieceThroughPartialWrites) {
   const posix::UniqueFd receiving(ends[1]);
   const int small = 4096;
   ::setsockopt(sending.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  const std::string long_text(1 << 20, 'a');
   Outgoing message = standin::wire::write_request(
-      8, {0, "DoJavaScript", std::vector<Value>{std::string(1 << 20, 'a'), "", "b"}});
+      8, {0, "DoJavaScript", std::vector<ValueView>{long_text, "", "b"}});
   const std::string expected = bytes_of(message);
   standin::wire::MessageSender sender(std::move(message));
   std::string received;

@@ -180,6 +180,9 @@ TEST(LongText, WriterEscapesLikeTheModel) {
       const Text text = random_text(random, characters, round % 4 == 3);
       EXPECT_EQ(json::write(json::Value(text.bytes)), text.written)
           << characters << " characters, round " << round;
+      // The room a string is given for it is exactly what it takes.
+      EXPECT_EQ(json::detail::written_string_size(text.bytes), text.written.size())
+          << characters << " characters, round " << round;
     }
   }
 }

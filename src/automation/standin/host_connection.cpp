@@ -33,12 +33,12 @@ wire::Incoming HostConnection::receive() {
   }
 }
 
-wire::Value HostConnection::exchange(wire::Request request) {
+wire::Value HostConnection::exchange(const wire::RequestView& request) {
   if (!socket_) lose();
   const std::uint64_t seq = ++last_seq_;
   wire::MessageSender sender;
   try {
-    sender = wire::MessageSender(wire::write_request(seq, std::move(request)));
+    sender = wire::MessageSender(wire::write_request(seq, request));
   } catch (const wire::WireError& error) {
     throw automation::Error(error.what());
   }

@@ -20,7 +20,7 @@ class HostConnection {
   // wrong when the reply answers another call or cannot be read (the
   // connection stays), and with a text saying the host is gone once the
   // connection is lost (closed, broken, or out of step).
-  wire::Value exchange(wire::Request request);
+  wire::Value exchange(const wire::RequestView& request);
 
  private:
   [[noreturn]] void lose();

@@ -10,16 +10,16 @@ RemoteObject::RemoteObject(std::shared_ptr<HostConnection> connection, std::uint
     : connection_(std::move(connection)), object_(object) {}
 
 automation::Value RemoteObject::get_once(std::string_view property) {
-  return received(connection_->exchange({object_, std::string(property), std::nullopt}));
+  return received(connection_->exchange({object_, property, std::nullopt}));
 }
 
 automation::Value RemoteObject::call_once(std::string_view method,
                                           const std::vector<automation::Value>& args) {
-  // Copied, not moved: a call the host refuses as busy is made again.
-  std::vector<wire::Value> arguments;
+  // Borrowed, not moved: a call the host refuses as busy is made again.
+  std::vector<wire::ValueView> arguments;
   arguments.reserve(args.size());
   for (const automation::Value& arg : args) arguments.push_back(sent(arg));
-  return received(connection_->exchange({object_, std::string(method), std::move(arguments)}));
+  return received(connection_->exchange({object_, method, std::move(arguments)}));
 }
 
 automation::Value RemoteObject::received(wire::Value value) const {
@@ -31,9 +31,9 @@ automation::Value RemoteObject::received(wire::Value value) const {
                     std::move(value));
 }
 
-wire::Value RemoteObject::sent(const automation::Value& value) const {
+wire::ValueView RemoteObject::sent(const automation::Value& value) const {
   return std::visit(
-      Overloaded{[this](const automation::ObjectPtr& object) -> wire::Value {
+      Overloaded{[this](const automation::ObjectPtr& object) -> wire::ValueView {
                    if (!object) return std::monostate{};
                    const auto* remote = dynamic_cast<const RemoteObject*>(object.get());
                    if (!remote || remote->connection_ != connection_)
@@ -41,7 +41,7 @@ wire::Value RemoteObject::sent(const automation::Value& value) const {
                          "An object of another automation host cannot be passed to this one");
                    return wire::Reference{remote->object_};
                  },
-                 [](const auto& plain) -> wire::Value { return plain; }},
+                 [](const auto& plain) -> wire::ValueView { return plain; }},
       value);
 }
 

@@ -19,7 +19,7 @@ class RemoteObject : public automation::Object {
 
  private:
   automation::Value received(wire::Value value) const;
-  wire::Value sent(const automation::Value& value) const;
+  wire::ValueView sent(const automation::Value& value) const;
 
   std::shared_ptr<HostConnection> connection_;
   std::uint64_t object_;

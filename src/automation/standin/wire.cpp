@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "automation/standin/overloaded.h"
 #include "json/reader.h"
 #include "json/utf8_validation.h"
 #include "json/writer.h"
@@ -29,28 +30,36 @@ bool is_wtf8(std::string_view text) {
          json::detail::is_valid_wtf8(bytes, text.size());
 }
 
-// Moves texts out of the header into blocks, each named there by its size.
+// Takes texts out of the header into blocks, each named there by its size.
 class HeaderWriter {
  public:
   json::Value text(std::string text) {
+    owned_.push_back(std::move(text));
+    return borrowed(owned_.back());
+  }
+
+  json::Value borrowed(std::string_view text) {
     if (!is_wtf8(text)) throw WireError("A text to be sent is not WTF-8");
-    json::Value size = one_member(std::string(kBytes), integer(text.size()));
-    blocks_.push_back(std::move(text));
-    return size;
+    blocks_.push_back(text);
+    return one_member(std::string(kBytes), integer(text.size()));
   }
 
   json::Value value(Value value) {
-    struct Visitor {
-      HeaderWriter& writer;
-      json::Value operator()(std::monostate) const { return nullptr; }
-      json::Value operator()(bool flag) const { return flag; }
-      json::Value operator()(double number) const { return number; }
-      json::Value operator()(std::string& text) const { return writer.text(std::move(text)); }
-      json::Value operator()(Reference reference) const {
-        return one_member("object", integer(reference.object));
-      }
-    };
-    return std::visit(Visitor{*this}, value);
+    if (auto* text = std::get_if<std::string>(&value)) return this->text(std::move(*text));
+    return view(std::visit(Overloaded{[](std::string&) -> ValueView { return {}; },
+                                      [](auto plain) -> ValueView { return plain; }},
+                           value));
+  }
+
+  json::Value view(const ValueView& value) {
+    return std::visit(Overloaded{[](std::monostate) -> json::Value { return nullptr; },
+                                 [](bool flag) -> json::Value { return flag; },
+                                 [](double number) -> json::Value { return number; },
+                                 [this](std::string_view text) { return borrowed(text); },
+                                 [](Reference reference) -> json::Value {
+                                   return one_member("object", integer(reference.object));
+                                 }},
+                      value);
   }
 
   Outgoing finish(std::optional<std::uint64_t> seq, std::string kind, json::Value body) {
@@ -65,11 +74,13 @@ class HeaderWriter {
     }
     outgoing.header += '\n';
     outgoing.blocks = std::move(blocks_);
+    outgoing.owned = std::move(owned_);
     return outgoing;
   }
 
  private:
-  std::vector<std::string> blocks_;
+  std::vector<std::string_view> blocks_;
+  std::deque<std::string> owned_;  // its elements stay where they are
 };
 
 std::optional<std::uint64_t> whole_number(const json::Value& value) {
@@ -192,13 +203,13 @@ class Unpacker {
 
 }  // namespace
 
-Outgoing write_request(std::uint64_t seq, Request request) {
+Outgoing write_request(std::uint64_t seq, const RequestView& request) {
   HeaderWriter writer;
-  json::Array body{integer(request.object), std::move(request.member)};
+  json::Array body{integer(request.object), std::string(request.member)};
   if (!request.arguments) return writer.finish(seq, "get", std::move(body));
   json::Array arguments;
   arguments.reserve(request.arguments->size());
-  for (Value& argument : *request.arguments) arguments.push_back(writer.value(std::move(argument)));
+  for (const ValueView& argument : *request.arguments) arguments.push_back(writer.view(argument));
   body.push_back(std::move(arguments));
   return writer.finish(seq, "call", std::move(body));
 }

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,17 @@ struct Request {
   friend bool operator==(const Request&, const Request&) = default;
 };
 
+// A request as a client sends it: its texts are borrowed from the caller,
+// who keeps them until the message has gone, so that a script of hundreds of
+// megabytes is not copied to be sent (nor copied again for each attempt at a
+// call a busy host refuses).
+using ValueView = std::variant<std::monostate, bool, double, std::string_view, Reference>;
+struct RequestView {
+  std::uint64_t object = 0;
+  std::string_view member;
+  std::optional<std::vector<ValueView>> arguments;
+};
+
 // A call that failed in the host, with the host's text.
 struct Failure {
   std::string text;
@@ -66,15 +78,19 @@ struct Rejected {
 using Reply = std::variant<Value, Failure, Rejected>;
 
 // A message ready to go: the header line with its LF, then each block, each
-// followed by an LF. The pieces are sent as they are, never joined.
+// followed by an LF. The pieces are sent as they are, never joined. A block
+// is a text the message owns (kept in `owned`, whose elements stay in place
+// when it moves) or one borrowed from the sender.
 struct Outgoing {
   std::string header;
-  std::vector<std::string> blocks;
+  std::vector<std::string_view> blocks;
+  std::deque<std::string> owned;
 };
 
-// Throw WireError when a text is not WTF-8. They take their message by value
-// so that long texts move into the blocks instead of being copied.
-Outgoing write_request(std::uint64_t seq, Request request);
+// Throw WireError when a text is not WTF-8. A request's texts are borrowed;
+// a reply takes its own by value, so that long texts move into the message
+// instead of being copied.
+Outgoing write_request(std::uint64_t seq, const RequestView& request);
 // `seq` is absent only for a reply to a message whose number is unknown.
 Outgoing write_reply(std::optional<std::uint64_t> seq, Reply reply);
 
