@@ -12,6 +12,7 @@
 #include "json/byte_scan.h"
 #include "json/cpu_features.h"
 #include "json/double_text.h"
+#include "json/plain_expansion.h"
 #include "json/reader.h"
 #include "json/utf8.h"
 
@@ -46,6 +47,25 @@ alignas(32) constexpr unsigned char kFirstBytes[64] = {
 
 #ifdef JSON_X86_64
 
+// Of a block's backslashes, those that begin an escape written as it stands
+// (\" \\ \b \f \n \r \t: two bytes in, the same two out), so that a scan
+// counting written sizes passes them as two plain bytes. `followers` marks
+// the bytes such an escape may end with. A backslash after a backslash is
+// left to the caller (it may end an escape), and so is one at the block's
+// end; a block must begin where no escape is open.
+inline std::uint64_t escapes_written_as_they_stand(std::uint64_t backslashes,
+                                                   std::uint64_t followers) {
+  return backslashes & (followers >> 1) & ~(backslashes << 1);
+}
+
+JSON_TARGET_AVX2 __m256i equal(__m256i bytes, char c) {
+  return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
+}
+
+JSON_TARGET_AVX512 std::uint64_t equal_mask(__m512i bytes, char c) {
+  return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(c));
+}
+
 // What a byte takes written, by its high half: ASCII one byte, a
 // continuation nothing, a first byte six (twelve for four-byte characters).
 alignas(32) constexpr unsigned char kSizeByHigh[32] = {1, 1, 1, 1, 1,  1, 1, 1, 0, 0, 0,
@@ -53,25 +73,41 @@ alignas(32) constexpr unsigned char kSizeByHigh[32] = {1, 1, 1, 1, 1,  1, 1, 1, 
                                                        1, 1, 0, 0, 0,  0, 6, 6, 6, 12};
 
 // Thirty-two bytes at a time: the run's end as the reader's scan finds it,
-// and the written sizes summed by their high halves (DEL adds five).
+// except that escapes written as they stand pass, and the written sizes
+// summed by their high halves (DEL adds five). Sets `escaped` when it
+// passed an escape.
 JSON_TARGET_AVX2 const unsigned char* scan_counting_avx2(const unsigned char* p,
                                                          const unsigned char* end,
-                                                         std::size_t& written, bool& ended) {
+                                                         std::size_t& written, bool& escaped,
+                                                         bool& ended) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i size_by_high = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSizeByHigh));
   __m256i sums = zero;
   ended = false;
   while (end - p >= 32) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i quote = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"'));
+    const __m256i backslash = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\\'));
     const __m256i stop =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')),
-                                        _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\\'))),
+        _mm256_or_si256(_mm256_or_si256(quote, backslash),
                         _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x1F)), bytes));
     __m256i sizes = _mm256_add_epi8(
         _mm256_shuffle_epi8(size_by_high,
                             _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F))),
         _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x7F)), _mm256_set1_epi8(5)));
-    const auto stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+    auto stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+    const auto backslashes = static_cast<std::uint32_t>(_mm256_movemask_epi8(backslash));
+    if (backslashes != 0) {
+      const __m256i followers =
+          _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(quote, backslash),
+                                          _mm256_or_si256(equal(bytes, 'b'), equal(bytes, 'f'))),
+                          _mm256_or_si256(_mm256_or_si256(equal(bytes, 'n'), equal(bytes, 'r')),
+                                          equal(bytes, 't')));
+      const auto escapes = static_cast<std::uint32_t>(escapes_written_as_they_stand(
+          backslashes, static_cast<std::uint32_t>(_mm256_movemask_epi8(followers))));
+      stops &= ~(escapes | escapes << 1);
+      escaped |= (escapes & (stops ^ (stops - 1))) != 0;  // those before the first stop
+    }
     if (stops != 0) {
       const int kept = std::countr_zero(stops);
       sizes = _mm256_and_si256(
@@ -92,7 +128,8 @@ JSON_TARGET_AVX2 const unsigned char* scan_counting_avx2(const unsigned char* p,
 // same as scan_counting_avx2.
 JSON_TARGET_AVX512 const unsigned char* scan_counting_avx512(const unsigned char* p,
                                                              const unsigned char* end,
-                                                             std::size_t& written, bool& ended) {
+                                                             std::size_t& written, bool& escaped,
+                                                             bool& ended) {
   const __m512i zero = _mm512_setzero_si512();
   // (GCC's own broadcasts and reductions trip its warning about an
   // uninitialised value, so the table is read whole and the sums stored.)
@@ -105,9 +142,18 @@ JSON_TARGET_AVX512 const unsigned char* scan_counting_avx512(const unsigned char
   ended = false;
   while (end - p >= 64) {
     const __m512i bytes = _mm512_loadu_si512(reinterpret_cast<const void*>(p));
-    const std::uint64_t stops = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('"')) |
-                                _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\\')) |
-                                _mm512_cmplt_epu8_mask(bytes, _mm512_set1_epi8(0x20));
+    const std::uint64_t quotes = equal_mask(bytes, '"');
+    const std::uint64_t backslashes = equal_mask(bytes, '\\');
+    std::uint64_t stops =
+        quotes | backslashes | _mm512_cmplt_epu8_mask(bytes, _mm512_set1_epi8(0x20));
+    if (backslashes != 0) {
+      const std::uint64_t escapes = escapes_written_as_they_stand(
+          backslashes, quotes | backslashes | equal_mask(bytes, 'b') | equal_mask(bytes, 'f') |
+                           equal_mask(bytes, 'n') | equal_mask(bytes, 'r') |
+                           equal_mask(bytes, 't'));
+      stops &= ~(escapes | escapes << 1);
+      escaped |= (escapes & (stops ^ (stops - 1))) != 0;  // those before the first stop
+    }
     const __m512i sizes = _mm512_mask_add_epi8(
         _mm512_shuffle_epi8(size_by_high,
                             _mm512_and_si512(_mm512_srli_epi16(bytes, 4), _mm512_set1_epi8(0x0F))),
@@ -137,22 +183,24 @@ JSON_TARGET_AVX512 const unsigned char* scan_counting_avx512(const unsigned char
 
 // The first byte from `p` on that ends a run of a JSON string's raw text
 // (the quote, the backslash, a control character), adding to `written`
-// what the bytes before it take written.
+// what the bytes before it take written, as wide at a time as the writer's
+// way. The AVX ways also pass escapes that are written as they stand, and
+// set `escaped` when they do.
 const unsigned char* scan_counting(const unsigned char* p, const unsigned char* end,
-                                   std::size_t& written) {
+                                   std::size_t& written, bool& escaped) {
+  [[maybe_unused]] const Expansion way = expansion_in_use();
 #ifdef JSON_X86_64
-  static const bool wide = has_avx512_vbmi2();
-  if (wide || has_avx2()) {
+  if (way == Expansion::avx512 || way == Expansion::avx2) {
     bool ended = false;
-    p = wide ? scan_counting_avx512(p, end, written, ended)
-             : scan_counting_avx2(p, end, written, ended);
+    p = way == Expansion::avx512 ? scan_counting_avx512(p, end, written, escaped, ended)
+                                 : scan_counting_avx2(p, end, written, escaped, ended);
     if (ended) return p;
   }
 #endif
 #ifdef JSON_BYTE_SCAN_SSE2
   const __m128i zero = _mm_setzero_si128();
   __m128i sums = zero;
-  while (end - p >= 16) {
+  while (way != Expansion::portable && end - p >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const unsigned stops = stops_in_block<Stop::reader>(bytes);
     // Without byte shuffles, the sizes come from comparisons.
@@ -341,7 +389,7 @@ class Checker {
     written_ += 2;
     bool escaped = false;
     for (;;) {
-      p_ = use_ ? scan_counting(p_, end_, written_) : find_stop<Stop::reader>(p_, end_);
+      p_ = use_ ? scan_counting(p_, end_, written_, escaped) : find_stop<Stop::reader>(p_, end_);
       if (p_ == end_) fail("unterminated string");
       if (*p_ == '"') {
         ++p_;

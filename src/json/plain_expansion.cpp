@@ -152,6 +152,7 @@ namespace {
 using Way = void (*)(const unsigned char*&, const unsigned char*, char*&);
 
 struct Ways {
+  Expansion way;
   Way text;
   Way json_string;
 };
@@ -159,15 +160,15 @@ struct Ways {
 Ways ways_of(Expansion way) {
   switch (way) {
     case Expansion::avx512:
-      return {expand_avx512, expand_avx512_json};
+      return {way, expand_avx512, expand_avx512_json};
     case Expansion::avx2:
-      return {expand_avx2, expand_avx2_json};
+      return {way, expand_avx2, expand_avx2_json};
     case Expansion::sse2:
-      return {expand_sse2, expand_sse2};
+      return {way, expand_sse2, expand_sse2};
     case Expansion::portable:
       break;
   }
-  return {expand_portable, expand_portable};
+  return {Expansion::portable, expand_portable, expand_portable};
 }
 
 Ways& chosen() {
@@ -185,6 +186,8 @@ void expand_plain(Expansion way, const unsigned char*& p, const unsigned char* e
 }
 
 void use_expansion(Expansion way) { chosen() = ways_of(way); }
+
+Expansion expansion_in_use() { return chosen().way; }
 
 void expand_plain(const unsigned char*& p, const unsigned char* end, char*& o) {
   chosen().text(p, end, o);

@@ -37,8 +37,10 @@ enum class Expansion {
 };
 bool can_expand(Expansion way);
 void expand_plain(Expansion way, const unsigned char*& p, const unsigned char* end, char*& o);
-// Makes `way` the one the writer uses (the widest it can, by default).
+// Makes `way` the one the writer uses (the widest it can, by default). The
+// checker counts what the writer will write with scans of the same width.
 void use_expansion(Expansion way);
+Expansion expansion_in_use();
 
 // The ways themselves. The narrower ones stop at every backslash, so they
 // serve JSON strings as they are; the wider ones have a form of their own.

@@ -289,6 +289,12 @@ TEST(LongText, EveryWayWritesAKeptTextAsItsValues) {
             << "way " << static_cast<int>(way) << ": " << text;
         ASSERT_EQ(kept.as_json_text().written_size(), written.size()) << text;
       }
+      // A name spelt apart, its escape passed by a scan that sees far enough
+      // ahead, is still the same name: the values keep the last member.
+      const std::string names =
+          R"({"a\nb": 1, "a\u000ab": 2, "after": ")" + std::string(characters, '.') + R"("})";
+      ASSERT_EQ(json::write(json::parse_to_pass_on(names)), json::write(json::parse(names)))
+          << "way " << static_cast<int>(way) << ": " << names;
     }
   }
   json::detail::use_expansion(json::detail::can_expand(Expansion::avx512) ? Expansion::avx512
