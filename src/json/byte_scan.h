@@ -68,6 +68,17 @@ inline constexpr auto kStops = [] {
   return stops;
 }();
 
+// Of a block's backslashes (bit i for byte i), those that begin an escape
+// written as it stands (\" \\ \b \f \n \r \t: two bytes in, the same two
+// out), so that a scan may pass them as two plain bytes; `followers` marks
+// the bytes such an escape may end with. A backslash after a backslash is
+// left to the caller (it may end an escape), and so is one on the block's
+// last byte; a block must begin where no escape is open.
+template <typename Mask>
+constexpr Mask escapes_written_as_they_stand(Mask backslashes, Mask followers) {
+  return backslashes & (followers >> 1) & ~(backslashes << 1);
+}
+
 template <Stop kStop>
 inline bool is_stop(unsigned char c) {
   return kStops<kStop>[c];

@@ -47,17 +47,6 @@ alignas(32) constexpr unsigned char kFirstBytes[64] = {
 
 #ifdef JSON_X86_64
 
-// Of a block's backslashes, those that begin an escape written as it stands
-// (\" \\ \b \f \n \r \t: two bytes in, the same two out), so that a scan
-// counting written sizes passes them as two plain bytes. `followers` marks
-// the bytes such an escape may end with. A backslash after a backslash is
-// left to the caller (it may end an escape), and so is one at the block's
-// end; a block must begin where no escape is open.
-inline std::uint64_t escapes_written_as_they_stand(std::uint64_t backslashes,
-                                                   std::uint64_t followers) {
-  return backslashes & (followers >> 1) & ~(backslashes << 1);
-}
-
 JSON_TARGET_AVX2 __m256i equal(__m256i bytes, char c) {
   return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
 }
@@ -103,8 +92,8 @@ JSON_TARGET_AVX2 const unsigned char* scan_counting_avx2(const unsigned char* p,
                                           _mm256_or_si256(equal(bytes, 'b'), equal(bytes, 'f'))),
                           _mm256_or_si256(_mm256_or_si256(equal(bytes, 'n'), equal(bytes, 'r')),
                                           equal(bytes, 't')));
-      const auto escapes = static_cast<std::uint32_t>(escapes_written_as_they_stand(
-          backslashes, static_cast<std::uint32_t>(_mm256_movemask_epi8(followers))));
+      const std::uint32_t escapes = escapes_written_as_they_stand(
+          backslashes, static_cast<std::uint32_t>(_mm256_movemask_epi8(followers)));
       stops &= ~(escapes | escapes << 1);
       escaped |= (escapes & (stops ^ (stops - 1))) != 0;  // those before the first stop
     }

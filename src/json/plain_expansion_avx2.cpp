@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "json/byte_scan.h"
 #include "json/cpu_features.h"
 #include "json/plain_expansion.h"
 
@@ -147,7 +148,7 @@ JSON_TARGET_AVX2 Step expand_block(const unsigned char* p, char* o) {
         _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(load(kEscapedByHigh), high),
                                            _mm256_shuffle_epi8(load(kEscapedByLow), low)),
                           _mm256_setzero_si256())));
-    const std::uint32_t escapes = backslashes & (escaped >> 1) & ~(backslashes << 1);
+    const std::uint32_t escapes = escapes_written_as_they_stand(backslashes, escaped);
     stops &= ~(escapes | escapes << 1);
   }
   if ((stops & 1) != 0) return {0, true, o};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "json/byte_scan.h"
 #include "json/cpu_features.h"
 #include "json/plain_expansion.h"
 
@@ -135,7 +136,7 @@ JSON_TARGET_AVX512 Step expand_block(const unsigned char* p, char* o) {
     const __m512i escaped_bits = _mm512_and_si512(_mm512_shuffle_epi8(load(kEscapedByHigh), high),
                                                   _mm512_shuffle_epi8(load(kEscapedByLow), low));
     const std::uint64_t escaped = _mm512_test_epi8_mask(escaped_bits, escaped_bits);
-    const std::uint64_t escapes = backslashes & (escaped >> 1) & ~(backslashes << 1);
+    const std::uint64_t escapes = escapes_written_as_they_stand(backslashes, escaped);
     stops &= ~(escapes | escapes << 1);
   }
   if ((stops & 1) != 0) return {0, true, o};
