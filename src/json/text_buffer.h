@@ -31,6 +31,13 @@ class TextBuffer {
   void clear() { size_ = 0; }
   // Drops every byte from `size` on.
   void truncate(std::size_t size) { size_ = std::min(size, size_); }
+  // Drops the first `count` bytes, moving the rest down.
+  void erase_front(std::size_t count) {
+    count = std::min(count, size_);
+    if (count == 0) return;
+    std::memmove(bytes_.get(), bytes_.get() + count, size_ - count);
+    size_ -= count;
+  }
 
   // Where at least `count` more bytes may be written; `commit` then says
   // where the writing ended. The room beyond holds whatever it held.

@@ -8,11 +8,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
+
+#include "json/text_buffer.h"
 
 namespace standin::wire {
 
@@ -34,15 +34,9 @@ class LineBuffer {
   void consume(std::size_t bytes);
 
  private:
-  struct Free {
-    void operator()(char* bytes) const { std::free(bytes); }
-  };
-
-  std::unique_ptr<char, Free> bytes_;
-  std::size_t capacity_ = 0;
+  json::TextBuffer bytes_;   // the bytes read
   std::size_t begin_ = 0;    // first byte not yet consumed
   std::size_t scanned_ = 0;  // bytes before this hold no LF after begin_
-  std::size_t end_ = 0;      // end of the bytes read
 };
 
 }  // namespace standin::wire
