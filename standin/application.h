@@ -50,6 +50,7 @@ class Application {
   const std::vector<OpenDocument>& documents() const { return documents_; }
 
   std::uint64_t redraws = 0;
+  std::uint64_t documents_made = 0;  // by scripts, for their names
   AccessCounts accesses;
   Faults faults;
   BusySpell busy;
@@ -58,6 +59,8 @@ class Application {
   std::vector<OpenDocument>::iterator position_of(const Document* document);
 
   std::vector<OpenDocument> documents_;
+  // Closed documents stay alive: a script may still hold one.
+  std::vector<std::unique_ptr<Document>> closed_;
   ObjectId next_id_ = kApplication + 1;
 };
 

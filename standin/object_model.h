@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,6 +27,13 @@ enum class Kind {
   view,
   text_range,
   other_object,  // a selected object that is not text
+  // What scripts make documents with (document_making.h).
+  documents,          // app.documents
+  document_layers,    // a document's layers
+  sublayers,          // a layer's layers
+  layer_text_frames,  // a layer's textFrames
+  path_items,         // a layer's pathItems (a document's: its first layer's)
+  path_item,          // a rectangle made to hold area text
 };
 
 enum class Method { none, redraw, activate, select };
@@ -66,6 +74,7 @@ struct Incoming {
   static constexpr std::size_t kRead = 4;  // array elements read, at most
   std::array<double, kRead> numbers{};
   bool numbers_only = true;  // every element read is a number
+  std::optional<Binding> object;  // a host object
 };
 
 // What one script run sees and creates.
@@ -73,6 +82,7 @@ struct ScriptWorld {
   Application& app;
   std::vector<RangeState> ranges;
   std::vector<std::u16string> other_type_names;
+  std::vector<std::array<double, 4>> paths;  // rectangles made: left, top, right, bottom
 };
 
 using Getter = ScriptValue (*)(ScriptWorld&, const Binding&);

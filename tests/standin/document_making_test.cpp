@@ -1,0 +1,59 @@
+// Making documents by script, as the field check does: documents, layers,
+// point and area text, threading, closing without saving.
+#include "standin_fixture.h"
+
+namespace standin_test {
+namespace {
+
+constexpr char kUsers[] = R"({"name": "Mine.ai", "fullName": "/work/Mine.ai", "path": "/work",
+  "frames": [{"id": "a", "name": "Keep", "contents": "untouched"}]})";
+
+class DocumentMakingTest : public StandinHostTest {
+ protected:
+  void SetUp() override { open(kUsers); }
+};
+
+TEST_F(DocumentMakingTest, MakesADocumentWithLayersFramesAndAThreadedStory) {
+  EXPECT_EQ(run("var d = app.documents.add();\n"
+                "var top = d.layers[0]; top.name = 'Words';\n"
+                "var sub = top.layers.add(); sub.name = 'Sub';\n"
+                "var p = top.textFrames.pointText([10, 20]); p.contents = 'point'; p.name = 'P';\n"
+                "var a = top.textFrames.areaText(top.pathItems.rectangle(700, 50, 80, 20));\n"
+                "var b = sub.textFrames.areaText(sub.pathItems.rectangle(600, 50, 80, 20));\n"
+                "a.contents = 'first '; b.contents = 'second'; a.nextFrame = b;\n"
+                "var other = d.layers.add();\n"
+                "[app.documents.length, d === app.activeDocument, d.name, d.layers.length,\n"
+                " d.layers[0] === other, top.layers.length, d.textFrames.length,\n"
+                " d.textFrames[0] === b, top.textFrames.length, a.nextFrame === b,\n"
+                " b.previousFrame === a, a.previousFrame, b.nextFrame,\n"
+                " b.textRange.story.textFrames.length, a.visibleBounds].join('|')"),
+            "2|true|Untitled-1|2|true|1|3|true|2|true|true|||2|50,700,130,680");
+  EXPECT_EQ(run("var d = app.activeDocument; d.close(SaveOptions.DONOTSAVECHANGES);\n"
+                "app.documents.length + '|' + app.activeDocument.name + '|' + "
+                "app.activeDocument.textFrames[0].contents"),
+            "1|Mine.ai|untouched");
+  EXPECT_EQ(run("app.documents.add().name"), "Untitled-2");
+}
+
+TEST_F(DocumentMakingTest, RefusesWhatTheRealHostWouldNotDoQuietly) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"app.activeDocument.close()",
+       "Error: close takes SaveOptions.DONOTSAVECHANGES here (line 1)"},
+      {"app.activeDocument.textFrames.areaText([0, 0])",
+       "Error: areaText takes a path item to hold the text (line 1)"},
+      {"app.activeDocument.textFrames.pointText(3)",
+       "Error: pointText takes an anchor: an array of two numbers (line 1)"},
+      {"var f = app.activeDocument.textFrames[0]; f.nextFrame = f",
+       "Error: only a frame that is not threaded can be threaded here (line 1)"},
+      {"app.activeDocument.textFrames[0].nextFrame = app.activeDocument",
+       "Error: nextFrame takes a text frame of the same document (line 1)"},
+      {"app.documents[1]", "Error: No such element: documents[1] (length 1) (line 1)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run_error(c.script), c.error) << c.script;
+}
+
+}  // namespace
+}  // namespace standin_test
