@@ -1,0 +1,18 @@
+// What the field check needs of the system it runs on.
+#pragma once
+
+#include <filesystem>
+
+namespace fieldcheck {
+
+// The folder holding this program, where the sidecar sits beside it and the
+// report is written.
+std::filesystem::path program_folder();
+
+// True when a person can answer on standard input.
+bool input_is_terminal();
+
+// Makes the console show what the program writes (UTF-8 on Windows).
+void prepare_console();
+
+}  // namespace fieldcheck
