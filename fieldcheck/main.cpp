@@ -1,7 +1,12 @@
 // illustrator-sidecar-check: tells a user whether the sidecar works with the
 // Illustrator running beside it, and what that Illustrator does. It works in
 // a scratch document of its own and writes a dated JSON report beside itself.
-// Exit status 0 when every promise of the contract held.
+// Exit status 0 when every promise of the contract held, 1 when one broke, 2
+// for a command line it does not take.
+//
+// It needs no options. --sizes=N,... sets the sizes of the speed part's
+// documents (1000 and 5000 frames unless given), for a quicker run.
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -13,11 +18,14 @@
 #include <vector>
 
 #include "automation/automation.h"
+#include "host_probes.h"
 #include "json/writer.h"
+#include "modal_dialog.h"
 #include "platform.h"
 #include "report.h"
 #include "scratch_document.h"
 #include "sidecar_checks.h"
+#include "speed.h"
 
 namespace fieldcheck {
 namespace {
@@ -65,7 +73,34 @@ void check_documents_unchanged(Report& report, Host& host, const std::vector<std
   }
 }
 
-void run_checks(Report& report, Host& host) {
+struct Options {
+  std::vector<int> sizes{1000, 5000};
+};
+
+// nullopt for a command line it does not take.
+std::optional<Options> read_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    constexpr std::string_view kSizes = "--sizes=";
+    if (argument.substr(0, kSizes.size()) != kSizes) return std::nullopt;
+    options.sizes.clear();
+    std::string list(argument.substr(kSizes.size()));
+    for (std::size_t at = 0; at <= list.size();) {
+      const std::size_t comma = std::min(list.find(',', at), list.size());
+      const std::string size = list.substr(at, comma - at);
+      if (size.empty() || size.size() > 6 ||
+          size.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+      }
+      options.sizes.push_back(std::stoi(size));
+      at = comma + 1;
+    }
+  }
+  return options;
+}
+
+void run_checks(Report& report, Host& host, const Options& options) {
   const std::vector<std::string> before = open_documents(host);
   json::Array names;
   for (const std::string& name : before) names.push_back(name);
@@ -80,6 +115,7 @@ void run_checks(Report& report, Host& host) {
       return;
     }
     check_sidecar(report, host, *scratch, program_folder() / kSidecar);
+    probe_host(report, host);
     std::string error;
     if (scratch->close(error)) {
       report.pass(kPart, "the scratch document closes without saving");
@@ -87,10 +123,12 @@ void run_checks(Report& report, Host& host) {
       report.fail(kPart, "the scratch document closes without saving", error);
     }
   }
+  measure_speed(report, host, options.sizes, program_folder() / kSidecar);
+  probe_modal_dialog(report, host, program_folder() / kSidecar);
   check_documents_unchanged(report, host, before);
 }
 
-int run() {
+int run(const Options& options) {
   prepare_console();
   std::cout
       << "illustrator-sidecar-check: does the sidecar work with the Illustrator running here?\n"
@@ -107,7 +145,7 @@ int run() {
     } else {
       report.pass(kPart, "Illustrator is running and answers");
       Host host(application);
-      run_checks(report, host);
+      run_checks(report, host, options);
     }
   } catch (const std::exception& e) {
     report.fail(kPart, "Illustrator answers the check's calls", e.what());
@@ -125,4 +163,11 @@ int run() {
 }  // namespace
 }  // namespace fieldcheck
 
-int main() { return fieldcheck::run(); }
+int main(int argc, char** argv) {
+  const auto options = fieldcheck::read_options(argc, argv);
+  if (!options) {
+    std::cerr << "usage: illustrator-sidecar-check [--sizes=N,...]\n";
+    return 2;
+  }
+  return fieldcheck::run(*options);
+}

@@ -29,6 +29,9 @@ struct AccessCounts {
 struct Faults {
   std::optional<std::string> fail_next_script;  // fail with this text, running nothing
   bool exit_in_next_script = false;             // end the process in the middle of it
+  // From then on, automation's Name of a document disagrees with the name
+  // scripts read: a host that breaks a promise, for the field check's test.
+  bool misname_documents = false;
 };
 
 class Application {

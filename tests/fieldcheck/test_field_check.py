@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""The field check run as a user runs it, against the stand-in host with a
+document of the user's open: every promise holds, the report beside the
+program says what the host did, and the user's document is as it was. A host
+that breaks a promise (a planted fault) fails the check, and the report names
+the promise.
+
+Environment: CHECK, the check program (a command line: "wine ....exe" under
+Wine); STANDIN, the stand-in host; CHECK_ARGS, extra arguments for the check.
+"""
+
+import glob
+import json
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = shlex.split(os.environ["CHECK"])
+STANDIN = shlex.split(os.environ["STANDIN"])
+CHECK_ARGS = shlex.split(os.environ.get("CHECK_ARGS", ""))
+DOCUMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "standin",
+                        "samples", "english.json")
+TIMEOUT = 600
+
+
+class Host:
+    """A stand-in host with the user's document open, in a private runtime
+    directory."""
+
+    def __init__(self):
+        self.runtime = tempfile.TemporaryDirectory()
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name)
+        self.process = subprocess.Popen(STANDIN + [DOCUMENT], env=self.env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE)
+        ready = json.loads(self.process.stdout.readline())
+        assert ready.get("event") == "ready", ready
+
+    def control(self, command):
+        self.process.stdin.write(json.dumps(command).encode() + b"\n")
+        self.process.stdin.flush()
+        return json.loads(self.process.stdout.readline())
+
+    def documents(self):
+        """What the user could see of the open documents."""
+        state = self.control({"command": "snapshot"})["snapshot"]
+        return [{key: value for key, value in document.items() if key != "activations"}
+                for document in state["documents"]]
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(TIMEOUT)
+        self.runtime.cleanup()
+
+
+def run_check(host):
+    """(exit status, output, report)."""
+    done = subprocess.run(CHECK + CHECK_ARGS, env=host.env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+    output = done.stdout.decode("utf-8", "replace")
+    lines = [line for line in output.splitlines() if line.startswith("Report: ")]
+    if not lines:
+        raise AssertionError("no report was written:\n" + output)
+    # Under Wine the path is a Windows one; the report lies beside the program.
+    name = lines[-1].replace("\\", "/").rsplit("/", 1)[-1]
+    path = os.path.join(os.path.dirname(CHECK[-1]), name)
+    with open(path, encoding="utf-8") as file:
+        report = json.load(file)
+    os.remove(path)
+    return done.returncode, output, report
+
+
+def checks(report, outcome):
+    return [check for check in report["checks"] if check["outcome"] == outcome]
+
+
+class FieldCheckTest(unittest.TestCase):
+    def setUp(self):
+        self.host = Host()
+        self.addCleanup(self.host.close)
+
+    def test_every_promise_holds_and_the_report_says_what_the_host_did(self):
+        before = self.host.documents()
+        status, output, report = run_check(self.host)
+        self.assertEqual(checks(report, "fail"), [], output)
+        self.assertEqual(status, 0, output)
+        self.assertTrue(report["promises_held"])
+        self.assertIn("The sidecar works with this Illustrator.", output)
+        # One printed line per check, in the report's order.
+        printed = [line[:4] for line in output.splitlines()
+                   if line[:6] in ("PASS  ", "FAIL  ", "FACT  ", "SKIP  ")]
+        self.assertEqual(printed, [check["outcome"].upper() for check in report["checks"]])
+        facts = {check["check"]: check["detail"] for check in checks(report, "fact")}
+        print(json.dumps(facts, indent=1, ensure_ascii=False))
+        for part in ("sidecar", "host"):
+            self.assertTrue(any(check["part"] == part for check in checks(report, "pass")
+                                + checks(report, "fact")), part)
+        self.assertEqual(self.host.documents(), before, "the user's document changed")
+
+    def test_a_host_that_breaks_a_promise_fails_and_the_report_names_it(self):
+        self.assertEqual(self.host.control({"command": "misname_documents"}), {"ok": True})
+        status, output, report = run_check(self.host)
+        self.assertEqual(status, 1, output)
+        self.assertFalse(report["promises_held"])
+        failed = {check["check"]: check["detail"]["seen"] for check in checks(report, "fail")}
+        promise = "document_identity gives the active document's name and full path"
+        self.assertIn(promise, failed, output)
+        self.assertIn("(misnamed)", failed[promise])
+        self.assertIn("FAIL  [sidecar] " + promise, output)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
