@@ -15,6 +15,9 @@ endif()
 install(TARGETS illustrator-sidecar illustrator-standin RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${SIDECAR_INSTALL_DOCDIR})
 install(FILES docs/protocol.md docs/standin.md DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
+# The field check, for the person beside a real Illustrator, and its guide.
+install(TARGETS illustrator-sidecar-check RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
+install(FILES docs/field-check.md DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
 # The picture that README.md and docs/protocol.md show.
 install(FILES docs/images/book_fair.png DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs/images)
 
