@@ -23,7 +23,10 @@ double milliseconds_since(std::chrono::steady_clock::time_point start) {
 bool person_agrees(const std::string& question) {
   std::cout << "\n" << question << "\n> " << std::flush;
   std::string answer;
-  if (!std::getline(std::cin, answer)) return false;
+  if (!std::getline(std::cin, answer)) {
+    std::cout << std::endl;
+    return false;
+  }
   return answer != "s" && answer != "S";
 }
 

@@ -1,9 +1,7 @@
 #include "platform.h"
 
-#include <io.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 namespace fieldcheck {
@@ -21,7 +19,12 @@ std::filesystem::path program_folder() {
   return std::filesystem::path(path).parent_path();
 }
 
-bool input_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
+// _isatty() is true for NUL too, which no one types into: only a console
+// has a console mode.
+bool input_is_terminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
 
 void prepare_console() { SetConsoleOutputCP(CP_UTF8); }
 

@@ -52,6 +52,7 @@ class Host:
     def close(self):
         self.process.stdin.close()
         self.process.wait(TIMEOUT)
+        self.process.stdout.close()
         self.runtime.cleanup()
 
 

@@ -3,10 +3,10 @@
 # build/windows: illustrator-sidecar-<version>-windows-x64.zip and its .sha256),
 # checks its checksum and unpacks it into a temporary folder, then runs under
 # Wine, in a fresh prefix that is removed afterwards: the Windows-only cases,
-# the busy host, the stream tests and every end-to-end transcript, against the
-# programs from the archive, so that what ships is what is tested. Installs
-# what it lacks from Debian's packages. Exit status 0 only when everything
-# passed.
+# the busy host, the stream tests, every end-to-end transcript and the field
+# check, against the programs from the archive, so that what ships is what is
+# tested. Installs what it lacks from Debian's packages. Exit status 0 only
+# when everything passed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -38,7 +38,7 @@ echo "== checking and unpacking $name.zip"
 (cd "$unpacked" && cmake -E tar xf "$build/$name.zip")
 programs=$unpacked/$name
 for file in illustrator-sidecar.exe illustrator-standin.exe README.md docs/protocol.md \
-  docs/standin.md; do
+  docs/standin.md illustrator-sidecar-check.exe docs/field-check.md; do
   [[ -f $programs/$file ]] || {
     echo "the archive lacks $name/$file" >&2
     exit 1
@@ -74,6 +74,12 @@ echo "== end-to-end transcripts under Wine"
 started=$SECONDS
 python3 tests/e2e/run_transcripts.py --platform windows --sidecar "$sidecar" \
   --standin "$standin" tests/e2e/cases/*.t || status=1
+echo "   ($((SECONDS - started)) s)"
+
+echo "== the field check under Wine, from the archive, against the stand-in's COM server"
+started=$SECONDS
+CHECK="wine $programs/illustrator-sidecar-check.exe" STANDIN="$standin" \
+  python3 tests/fieldcheck/test_field_check.py || status=1
 echo "   ($((SECONDS - started)) s)"
 
 exit $status
