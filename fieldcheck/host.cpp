@@ -46,7 +46,10 @@ std::string Host::run(std::string_view script) {
 }
 
 json::Value Host::run_json(std::string_view script) {
-  const std::string result = run(std::string(kEncoder) + std::string(script));
+  // One function around it all, so that nothing is left behind in an engine
+  // that keeps its globals from one call to the next.
+  const std::string result =
+      run("(function () {\n" + std::string(kEncoder) + std::string(script) + "\n})();");
   try {
     return json::parse(result, json::Encoding::wtf8);
   } catch (const json::ParseError&) {

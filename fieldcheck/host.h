@@ -17,8 +17,9 @@ class Host {
 
   // The script's result text. Throws automation::Error.
   std::string run(std::string_view script);
-  // Runs `script` after a helper `encode(value)` that writes JSON text in the
-  // host's ES3 dialect; the script's result is read as that JSON.
+  // Runs `script` as the body of a function, after a helper `encode(value)`
+  // that writes JSON text in the host's ES3 dialect; the script returns
+  // encode(...), read back as that JSON.
   json::Value run_json(std::string_view script);
   // DoJavaScript with the arguments as given: the script first.
   automation::Value call_do_javascript(std::vector<automation::Value> args);

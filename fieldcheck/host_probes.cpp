@@ -31,28 +31,29 @@ struct Probe {
 };
 
 const Probe kProbes[] = {
-    {"version", "encode({version: app.version, name: app.name});"},
+    {"version", "return encode({version: app.version, name: app.name});"},
     {"identity: === and == between two reads of one frame and of one layer",
      "var a = doc.textFrames[0], b = doc.textFrames[0];\n"
-     "encode({frame_strict: a === b, frame_loose: a == b,\n"
+     "return encode({frame_strict: a === b, frame_loose: a == b,\n"
      "        layer_strict: a.layer === b.layer, layer_loose: a.layer == b.layer});"},
     {"uuid of text frames",
      "var f = doc.textFrames[0];\n"
-     "encode({type: typeof f.uuid, value: f.uuid === undefined ? null : String(f.uuid),\n"
+     "return encode({type: typeof f.uuid, value: f.uuid === undefined ? null : String(f.uuid),\n"
      "        same_on_next_read: String(f.uuid) === String(doc.textFrames[0].uuid)});"},
     {"positions in the second frame of a threaded story",
      "var first = byName('Thread A'), second = byName('Thread B'), r = second.textRange;\n"
      "var reading = r.start === 0 ? 'frame-relative'\n"
      "    : r.start === first.contents.length ? 'story-relative' : 'other';\n"
-     "encode({textRange_start: r.start, textRange_end: r.end,\n"
+     "return encode({textRange_start: r.start, textRange_end: r.end,\n"
      "        characterOffset: r.characterOffset, frame_length: second.contents.length,\n"
      "        first_frame_length: first.contents.length, reading: reading});"},
     {"path of the unsaved scratch document",
-     "encode({type: typeof doc.path, text: String(doc.path), fullName: String(doc.fullName)});"},
+     "return encode({type: typeof doc.path, text: String(doc.path), fullName: "
+     "String(doc.fullName)});"},
     {"text cursor in a frame: what selection reads",
      "var r = byName('Fox').textRange; r.start = 2; r.end = 2; r.select(false);\n"
      "var s = doc.selection;\n"
-     "encode({typename: s.typename, is_array: s instanceof Array, length: s.length});"},
+     "return encode({typename: s.typename, is_array: s instanceof Array, length: s.length});"},
 };
 
 // Hidden and locked groups: what the frame inside reports, and whether the
@@ -70,7 +71,7 @@ for (var i = 0; i < names.length; i++) {
   catch (e) { seen.set_text = "failed: " + e; }
   out[names[i]] = seen;
 }
-encode(out);
+return encode(out);
 )js";
 
 json::Value kind_of(const automation::Value& value) {
@@ -97,7 +98,7 @@ class Probes {
     }
     fact("frames in a hidden and in a locked group", [&] {
       return host_.run_json(std::string(kByName) +
-                            "if (doc.groupItems === undefined) encode('no "
+                            "if (doc.groupItems === undefined) return encode('no "
                             "groups in this host'); else {" +
                             std::string(kGroups) + "}");
     });

@@ -5,11 +5,14 @@
 namespace fieldcheck {
 namespace {
 
-// Builds the document the sidecar is checked against. Frames are made before
+// A new document, which becomes the active one; returns its name.
+constexpr std::string_view kAdd = "return encode(app.documents.add().name);";
+
+// Fills the new document with what the sidecar is checked against. Frames are made before
 // their layer is hidden or locked: the host adds nothing to such a layer.
 // Groups are made where the host has them; what happened is reported.
 constexpr std::string_view kMake = R"js(
-var doc = app.documents.add();
+var doc = app.activeDocument;
 var y = 760;
 function point(layer, name, text) {
   var frame = layer.textFrames.pointText([40, y]);
@@ -66,7 +69,7 @@ if (words.groupItems === undefined) {
     groups = "failed: " + e;
   }
 }
-encode({name: doc.name, groups: groups});
+return encode({name: doc.name, groups: groups});
 )js";
 
 constexpr std::string_view kRead = R"js(
@@ -79,27 +82,47 @@ for (var i = 0; i < frames.length; i++) {
   try { layerName = layer.name; } catch (e) {}
   var parentType = "";
   try { parentType = f.parent.typename; } catch (e) {}
-  var at = 0;
-  for (var p = f.previousFrame; p; p = p.previousFrame) at++;
   out.push([f.name, f.contents, f.hidden, f.locked, layerName, layer.visible, layer.locked,
-            parentType || "", at]);
+            parentType || ""]);
 }
-encode(out);
+return encode(out);
 )js";
 
 std::string text_of(const json::Value* value) {
   return value && value->is_string() ? value->as_string() : std::string();
 }
 
-// Closes the first open document of that name without saving.
+// A new document, which becomes the active one; its name.
+std::string add_document(Host& host) {
+  const json::Value name = host.run_json(kAdd);
+  if (!name.is_string() || name.as_string().empty()) {
+    throw automation::Error("the new document has no name");
+  }
+  return name.as_string();
+}
+
+// Closes the first open document of that name without saving; returns
+// whether it found one.
 std::string closing_script(std::string_view name) {
-  return "var docs = app.documents; var closed = false;\n"
-         "for (var i = 0; i < docs.length && !closed; i++) {\n"
+  return "var docs = app.documents;\n"
+         "for (var i = 0; i < docs.length; i++) {\n"
          "  if (docs[i].name === " +
          script_text(name) +
-         ") { docs[i].close(SaveOptions.DONOTSAVECHANGES); closed = true; }\n"
+         ") { docs[i].close(SaveOptions.DONOTSAVECHANGES); return encode(true); }\n"
          "}\n"
-         "closed ? 'closed' : 'not found';";
+         "return encode(false);";
+}
+
+// Closes the scratch document `name`; false when that failed (the reason in
+// `error`).
+bool close_without_saving(Host& host, const std::string& name, std::string& error) {
+  try {
+    if (host.run_json(closing_script(name)) == json::Value(true)) return true;
+    error = "the scratch document " + name + " was no longer open";
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  return false;
 }
 
 }  // namespace
@@ -108,7 +131,7 @@ std::vector<std::string> open_documents(Host& host) {
   const json::Value list = host.run_json(
       "var docs = app.documents; var out = [];\n"
       "for (var i = 0; i < docs.length; i++) out.push(docs[i].name + '|' + docs[i].fullName);\n"
-      "encode(out);");
+      "return encode(out);");
   std::vector<std::string> names;
   if (list.is_array()) {
     for (const json::Value& name : list.as_array()) names.push_back(text_of(&name));
@@ -117,9 +140,14 @@ std::vector<std::string> open_documents(Host& host) {
 }
 
 ScratchDocument::ScratchDocument(Host& host) : host_(host) {
-  made_ = host_.run_json(kMake);
-  name_ = text_of(made_.find("name"));
-  if (name_.empty()) throw automation::Error("the new document has no name");
+  name_ = add_document(host_);
+  try {
+    made_ = host_.run_json(kMake);
+  } catch (...) {
+    std::string ignored;
+    close(ignored);
+    throw;
+  }
 }
 
 ScratchDocument::~ScratchDocument() {
@@ -142,43 +170,42 @@ std::vector<FrameReading> ScratchDocument::read_frames() {
     frame.layer_visible = flag(5);
     frame.layer_locked = flag(6);
     frame.parent_type = text_of(&v[7]);
-    frame.thread_index = v[8].is_integer() ? std::stoi(v[8].as_integer().digits) : 0;
     frames.push_back(std::move(frame));
   }
   return frames;
 }
 
 bool ScratchDocument::close(std::string& error) {
-  if (closed_) return true;
-  try {
-    const std::string result = host_.run(closing_script(name_));
-    closed_ = result == "closed";
-    if (!closed_) error = "the scratch document " + name_ + " was no longer open";
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
+  if (!closed_) closed_ = close_without_saving(host_, name_, error);
   return closed_;
 }
 
 CountedScratchDocument::CountedScratchDocument(Host& host, int count) : host_(host) {
-  name_ = host_.run(
-      "var doc = app.documents.add(); var layer = doc.layers[0];\n"
+  name_ = add_document(host_);
+  try {
+    fill(count);
+  } catch (...) {
+    std::string ignored;
+    close_without_saving(host_, name_, ignored);
+    throw;
+  }
+}
+
+void CountedScratchDocument::fill(int count) {
+  host_.run_json(
+      "var layer = app.activeDocument.layers[0];\n"
       "for (var i = 0; i < " +
       std::to_string(count) +
       "; i++) {\n"
-      "  var f = layer.textFrames.pointText([20 + (i % 20) * 30, 780 - "
-      "Math.floor(i / 20) * 3]);\n"
+      "  var f = layer.textFrames.pointText([20 + (i % 20) * 30, 780 - Math.floor(i / 20) * 3]);\n"
       "  f.contents = 'Frame ' + i + ' holds a few words to read.';\n"
       "}\n"
-      "doc.name;");
+      "return encode(true);");
 }
 
 CountedScratchDocument::~CountedScratchDocument() {
-  try {
-    host_.run(closing_script(name_));
-  } catch (const std::exception&) {
-    // Already gone with the host; nothing of the user's is at stake.
-  }
+  std::string ignored;
+  close_without_saving(host_, name_, ignored);
 }
 
 }  // namespace fieldcheck

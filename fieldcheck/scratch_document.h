@@ -21,7 +21,6 @@ struct FrameReading {
   bool layer_visible = true;
   bool layer_locked = false;
   std::string parent_type;  // "Layer", "GroupItem", or empty when unknown
-  int thread_index = 0;     // its place in a threaded story, from 0
 };
 
 // The user's open documents, front first, as "name|full name" each.
@@ -51,8 +50,8 @@ class ScratchDocument {
   bool closed_ = false;
 };
 
-// Makes a scratch document of `count` plain point-text frames, for timing.
-// Its name, as for ScratchDocument.
+// A scratch document of `count` plain point-text frames, for timing; closed
+// without saving when it goes.
 class CountedScratchDocument {
  public:
   CountedScratchDocument(Host& host, int count);
@@ -61,6 +60,8 @@ class CountedScratchDocument {
   CountedScratchDocument& operator=(const CountedScratchDocument&) = delete;
 
  private:
+  void fill(int count);
+
   Host& host_;
   std::string name_;
 };

@@ -36,7 +36,7 @@ times["textFrames[i] for every i"] = per(N, function () { for (var i = 0; i < N;
 times["contents, name and hidden of every frame (3 reads each)"] = per(N * 3, function () {
   for (var i = 0; i < N; i++) { var f = frames[i]; f.contents; f.name; f.hidden; }
 });
-encode(times);
+return encode(times);
 )js";
 
 std::string access_script(int size) {
