@@ -92,17 +92,19 @@ class Probes {
   Probes(Report& report, Host& host) : report_(report), host_(host) {}
 
   void run() {
+    std::vector<json::Value> seen;
     for (const Probe& probe : kProbes) {
-      fact(probe.name,
-           [&] { return host_.run_json(std::string(kByName) + std::string(probe.script)); });
+      seen.push_back(fact(probe.name, [&] {
+        return host_.run_json(std::string(kByName) + std::string(probe.script));
+      }));
     }
-    fact("frames in a hidden and in a locked group", [&] {
+    const json::Value groups = fact("frames in a hidden and in a locked group", [&] {
       return host_.run_json(std::string(kByName) +
                             "if (doc.groupItems === undefined) return encode('no "
                             "groups in this host'); else {" +
                             std::string(kGroups) + "}");
     });
-    fact("whether a global set by one call is seen by the next", [&] {
+    const json::Value globals = fact("whether a global set by one call is seen by the next", [&] {
       host_.run("fieldCheckGlobal = 42; 'set'");
       const std::string seen = host_.run("typeof fieldCheckGlobal");
       host_.run("try { delete fieldCheckGlobal; } catch (e) {} 'cleared'");
@@ -122,29 +124,51 @@ class Probes {
         return json::object_of("error", e.what());
       }
     };
-    fact("a throwing script and a syntax error, with the never-debug mode and without", [&] {
-      const std::string throwing = "var x = 1;\nthrow new Error('planted by the field check');";
-      const std::string broken = "var x = ;";
-      return json::object_of(
-          "throwing", failure({throwing}), "throwing_never_debug",
-          failure({throwing, std::monostate{}, kNeverStartDebugger}), "syntax_error",
-          failure({broken}), "syntax_error_never_debug",
-          failure({broken, std::monostate{}, kNeverStartDebugger}), "plain_script_never_debug",
-          failure({std::string("1 + 1"), std::monostate{}, kNeverStartDebugger}));
-    });
+    const json::Value errors =
+        fact("a throwing script and a syntax error, with the never-debug mode and without", [&] {
+          const std::string throwing = "var x = 1;\nthrow new Error('planted by the field check');";
+          const std::string broken = "var x = ;";
+          return json::object_of(
+              "throwing", failure({throwing}), "throwing_never_debug",
+              failure({throwing, std::monostate{}, kNeverStartDebugger}), "syntax_error",
+              failure({broken}), "syntax_error_never_debug",
+              failure({broken, std::monostate{}, kNeverStartDebugger}), "plain_script_never_debug",
+              failure({std::string("1 + 1"), std::monostate{}, kNeverStartDebugger}));
+        });
+    // The readings the stand-in can play, as this host plays them.
+    report_.fact(
+        kPart, "readings met",
+        json::object_of(
+            "identity",
+            member(seen[1], "frame_strict") == json::Value(true) ? "one object for every read"
+                                                                 : "a new wrapper at every read",
+            "uuid", member(seen[2], "type") == json::Value("undefined") ? "absent" : "present",
+            "ranges in a threaded story's later frame", member(seen[3], "reading"),
+            "path of an unsaved document", member(seen[4], "type"), "globals",
+            member(globals, "persistent") == json::Value(true) ? "kept from call to call"
+                                                               : "new for every call",
+            "groups", groups.is_string() ? groups : json::Value("made"),
+            "DoJavaScript with the never-debug mode",
+            member(errors, "plain_script_never_debug").find("result") ? "taken" : "refused"));
   }
 
  private:
-  // Records what `probe` returns, or the error it met.
+  static json::Value member(const json::Value& value, std::string_view name) {
+    const json::Value* found = value.find(name);
+    return found ? *found : json::Value();
+  }
+
+  // Records what `probe` returns, or the error it met, and returns it.
   template <typename Body>
-  void fact(std::string_view name, Body probe) {
+  json::Value fact(std::string_view name, Body probe) {
     json::Value value;
     try {
       value = probe();
     } catch (const std::exception& e) {
       value = json::object_of("error", e.what());
     }
-    report_.fact(kPart, name, std::move(value));
+    report_.fact(kPart, name, value);
+    return value;
   }
 
   Report& report_;

@@ -43,6 +43,7 @@ class SidecarChecks {
     capture();
     guarded_replacement();
     edits_sharing_a_start();
+    edit_in_second_threaded_frame();
     selection_round_trips();
     errors();
     sidecar_.finish();
@@ -189,6 +190,25 @@ class SidecarChecks {
            json::Value(captured_text("Text Frame " + id)), json::Value(after));
     expect("the same guarded replacement again is refused as stale_text", ask(request.as_object()),
            error("stale_text", "Text mismatch: \"mismatch:" + new_word + "!==" + old_word + "\""));
+  }
+
+  // Positions count within the frame named, also in a story's later frame.
+  void edit_in_second_threaded_frame() {
+    const auto second = position_of("Thread B");
+    if (!second || frames_[*second].contents.empty()) {
+      report_.skip(kPart, "a guarded edit in the second frame of a threaded story",
+                   "the second frame holds no text");
+      return;
+    }
+    const std::string text = frames_[*second].contents;
+    const std::string first = first_code_points(text, 1);
+    const json::Array items{edit("Thread B", 0, utf16_length(first), "[" + first + "]", first)};
+    expect("a guarded edit at the start of the second frame of a threaded story is made",
+           ask(object_of("method", "replace_ranges", "items", items)),
+           ok(object_of("replaced", true, "revision", revision_)));
+    expect("it lands at the start of that frame's own text", json::Value(captured_text("Thread B")),
+           json::Value("[" + first + "]" + text.substr(first.size())));
+    frames_[*second].contents = "[" + first + "]" + text.substr(first.size());
   }
 
   void edits_sharing_a_start() {

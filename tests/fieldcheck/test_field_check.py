@@ -94,10 +94,13 @@ class FieldCheckTest(unittest.TestCase):
                    if line[:6] in ("PASS  ", "FAIL  ", "FACT  ", "SKIP  ")]
         self.assertEqual(printed, [check["outcome"].upper() for check in report["checks"]])
         facts = {check["check"]: check["detail"] for check in checks(report, "fact")}
-        print(json.dumps(facts, indent=1, ensure_ascii=False))
-        for part in ("sidecar", "host"):
-            self.assertTrue(any(check["part"] == part for check in checks(report, "pass")
-                                + checks(report, "fact")), part)
+        # The report states which of the host's possible readings it met.
+        readings = facts["readings met"]
+        print("readings met:", json.dumps(readings, ensure_ascii=False))
+        self.assertEqual(len(readings), 7, readings)
+        self.assertTrue(any(check["part"] == "sidecar" for check in checks(report, "pass")))
+        for name in ("1000 frames: sidecar operations", "5000 frames: sidecar operations"):
+            self.assertTrue(all(operation["ok"] for operation in facts[name].values()), facts[name])
         self.assertEqual(self.host.documents(), before, "the user's document changed")
 
     def test_a_host_that_breaks_a_promise_fails_and_the_report_names_it(self):
