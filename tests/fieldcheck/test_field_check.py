@@ -56,11 +56,8 @@ class Host:
         self.runtime.cleanup()
 
 
-def run_check(host):
-    """(exit status, output, report)."""
-    done = subprocess.run(CHECK + CHECK_ARGS, env=host.env, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
-    output = done.stdout.decode("utf-8", "replace")
+def read_report(output):
+    """The report the output names, read and removed."""
     lines = [line for line in output.splitlines() if line.startswith("Report: ")]
     if not lines:
         raise AssertionError("no report was written:\n" + output)
@@ -70,7 +67,43 @@ def run_check(host):
     with open(path, encoding="utf-8") as file:
         report = json.load(file)
     os.remove(path)
-    return done.returncode, output, report
+    return report
+
+
+def run_check(host):
+    """(exit status, output, report)."""
+    done = subprocess.run(CHECK + CHECK_ARGS, env=host.env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+    output = done.stdout.decode("utf-8", "replace")
+    return done.returncode, output, read_report(output)
+
+
+class Console:
+    """The check run in a console (a pseudo-terminal on its standard input)
+    whose output can be waited for."""
+
+    def __init__(self, host):
+        self.keyboard, screen = os.openpty()
+        self.process = subprocess.Popen(CHECK + CHECK_ARGS, env=host.env, stdin=screen,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        os.close(screen)
+        self.output = b""
+
+    def wait_for(self, text):
+        while text.encode() not in self.output:
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
+                raise AssertionError(f"the check ended before {text!r}:\n" + self.output.decode())
+            self.output += chunk
+
+    def press_enter(self):
+        os.write(self.keyboard, b"\n")
+
+    def finish(self):
+        self.output += self.process.stdout.read()
+        self.process.stdout.close()
+        os.close(self.keyboard)
+        return self.process.wait(TIMEOUT), self.output.decode("utf-8", "replace")
 
 
 def checks(report, outcome):
@@ -102,6 +135,25 @@ class FieldCheckTest(unittest.TestCase):
         for name in ("1000 frames: sidecar operations", "5000 frames: sidecar operations"):
             self.assertTrue(all(operation["ok"] for operation in facts[name].values()), facts[name])
         self.assertEqual(self.host.documents(), before, "the user's document changed")
+
+    @unittest.skipIf(CHECK[0] == "wine", "a console under Wine is not a pseudo-terminal")
+    def test_in_a_console_it_asks_for_a_dialog_and_records_a_busy_host(self):
+        console = Console(self.host)
+        console.wait_for("To skip this, type s and press Enter.")
+        # A modal dialog, as the stand-in plays it: every call refused.
+        self.host.control({"command": "busy", "seconds": 60})
+        console.press_enter()
+        console.wait_for("close the dialog in Illustrator now")
+        self.host.control({"command": "busy", "seconds": 0})
+        console.press_enter()
+        status, output = console.finish()
+        self.assertEqual(status, 0, output)
+        facts = {check["check"]: check["detail"] for check in checks(read_report(output), "fact")}
+        call = facts["a DoJavaScript call during the dialog"]
+        self.assertEqual(call["outcome"], "refused as busy for the whole wait", call)
+        self.assertGreaterEqual(call["ms"], 5000)
+        sidecar = facts["the sidecar's document_identity during the dialog"]
+        self.assertEqual(sidecar["reply"]["error"]["code"], "illustrator_busy", sidecar)
 
     def test_a_host_that_breaks_a_promise_fails_and_the_report_names_it(self):
         self.assertEqual(self.host.control({"command": "misname_documents"}), {"ok": True})
