@@ -157,6 +157,11 @@ int run(const Options& options) {
   } else {
     std::cout << "Report: " << written.string() << "\nPlease send this file back." << std::endl;
   }
+  if (console_closes_at_exit() && input_is_terminal()) {
+    std::cout << "\nPress Enter to close this window." << std::flush;
+    std::string ignored;
+    std::getline(std::cin, ignored);
+  }
   return report.promises_held() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 

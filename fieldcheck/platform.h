@@ -15,4 +15,8 @@ bool input_is_terminal();
 // Makes the console show what the program writes (UTF-8 on Windows).
 void prepare_console();
 
+// True when the console window is the program's own and goes with it, as
+// when it was started by a double-click: the reader needs time to read.
+bool console_closes_at_exit();
+
 }  // namespace fieldcheck

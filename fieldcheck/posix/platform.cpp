@@ -12,4 +12,6 @@ bool input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 void prepare_console() {}
 
+bool console_closes_at_exit() { return false; }
+
 }  // namespace fieldcheck

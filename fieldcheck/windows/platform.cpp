@@ -28,4 +28,10 @@ bool input_is_terminal() {
 
 void prepare_console() { SetConsoleOutputCP(CP_UTF8); }
 
+// A console shared with no other process was made for this one.
+bool console_closes_at_exit() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
 }  // namespace fieldcheck
