@@ -90,7 +90,7 @@ std::optional<Options> read_options(int argc, char** argv) {
       const std::size_t comma = std::min(list.find(',', at), list.size());
       const std::string size = list.substr(at, comma - at);
       if (size.empty() || size.size() > 6 ||
-          size.find_first_not_of("0123456789") != std::string::npos) {
+          size.find_first_not_of("0123456789") != std::string::npos || std::stoi(size) == 0) {
         return std::nullopt;
       }
       options.sizes.push_back(std::stoi(size));
@@ -136,11 +136,12 @@ int run(const Options& options) {
          "your own documents are not touched.\n"
       << std::endl;
   Report report(std::cout);
+  report.note("version", FIELD_CHECK_VERSION);
   report.note("started", local_time("%Y-%m-%d %H:%M:%S"));
   try {
     const automation::ObjectPtr application = automation::attach("Illustrator.Application");
     if (!application) {
-      report.fail(kPart, "Illustrator is running (start it, open nothing special, run this again)",
+      report.fail(kPart, "Illustrator is running (start it, then run this again)",
                   "no running Illustrator was found");
     } else {
       report.pass(kPart, "Illustrator is running and answers");
@@ -155,7 +156,7 @@ int run(const Options& options) {
   if (written.empty()) {
     std::cout << "The report could not be written." << std::endl;
   } else {
-    std::cout << "Report: " << written.string() << "\nPlease send this file back." << std::endl;
+    std::cout << "Report: " << utf8_of(written) << "\nPlease send this file back." << std::endl;
   }
   if (console_closes_at_exit() && input_is_terminal()) {
     std::cout << "\nPress Enter to close this window." << std::flush;

@@ -4,6 +4,7 @@
 
 #include "json/reader.h"
 #include "json/writer.h"
+#include "platform.h"
 
 namespace fieldcheck {
 namespace {
@@ -38,7 +39,7 @@ namespace {
 
 const std::filesystem::path& existing(const std::filesystem::path& program) {
   if (!std::filesystem::exists(program)) {
-    throw ProcessError("the sidecar is not beside this program: " + program.string());
+    throw ProcessError("the sidecar is not beside this program: " + utf8_of(program));
   }
   return program;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform.h"
+
 namespace fieldcheck {
 namespace {
 
@@ -67,7 +69,7 @@ SidecarProcess::SidecarProcess(const std::filesystem::path& program)
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started)) {
-    fail("starting " + program.string());
+    fail("starting " + utf8_of(program));
   }
   CloseHandle(started.hThread);
   pipes_->process = UniqueHandle(started.hProcess);
