@@ -18,12 +18,19 @@ void Report::pass(std::string_view part, std::string_view promise) {
   record("pass", part, promise, nullptr);
 }
 
-void Report::fail(std::string_view part, std::string_view promise, std::string_view seen) {
+void Report::fail(std::string_view part, std::string_view promise, std::string_view seen,
+                  std::string_view expected) {
   ++failed_;
   // Written as JSON text: ASCII whatever the console's code page.
   out_ << "FAIL  [" << part << "] " << promise << "\n      seen: " << json::write(json::Value(seen))
-       << std::endl;
-  record("fail", part, promise, json::object_of("seen", seen));
+       << "\n";
+  json::Object detail = json::object_of("seen", seen);
+  if (!expected.empty()) {
+    out_ << "      expected: " << json::write(json::Value(expected)) << "\n";
+    detail.emplace_back("expected", std::string(expected));
+  }
+  out_ << std::flush;
+  record("fail", part, promise, std::move(detail));
 }
 
 void Report::fact(std::string_view part, std::string_view name, json::Value value) {

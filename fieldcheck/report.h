@@ -17,8 +17,10 @@ class Report {
   explicit Report(std::ostream& out) : out_(out) {}
 
   void pass(std::string_view part, std::string_view promise);
-  // `promise` is the contract's words; `seen` what happened instead.
-  void fail(std::string_view part, std::string_view promise, std::string_view seen);
+  // `promise` is the contract's words; `seen` what happened instead, and
+  // `expected` what the promise wanted, when that says more than the promise.
+  void fail(std::string_view part, std::string_view promise, std::string_view seen,
+            std::string_view expected = {});
   void fact(std::string_view part, std::string_view name, json::Value value);
   void skip(std::string_view part, std::string_view step, std::string_view reason);
   // A line for the person waiting; not part of the report.

@@ -56,8 +56,7 @@ class SidecarChecks {
       report_.pass(kPart, promise);
       return true;
     }
-    report_.fail(kPart, promise,
-                 json::write(actual) + "\n      expected: " + json::write(expected));
+    report_.fail(kPart, promise, json::write(actual), json::write(expected));
     return false;
   }
 

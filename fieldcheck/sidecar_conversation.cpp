@@ -71,12 +71,15 @@ json::Value SidecarConversation::read_reply(const std::string& sent) {
     return reply;
   }
   // Only a line that is a JSON object with an id gets its id back.
-  bool has_id = false;
+  std::optional<json::Value> id;
   try {
-    has_id = json::parse(sent).find("id") != nullptr;
+    const json::Value request = json::parse(sent);
+    if (const json::Value* sent_id = request.find("id")) id = *sent_id;
   } catch (const json::ParseError&) {
   }
-  if (const std::string fault = line_fault(*line, reply, has_id); !fault.empty()) {
+  std::string fault = line_fault(*line, reply, id.has_value());
+  if (fault.empty() && id && !(*reply.find("id") == *id)) fault = "carries another id";
+  if (!fault.empty()) {
     malformed_.push_back("the reply to " + sent + " " + fault + ": " + *line);
   }
   return reply;
@@ -84,7 +87,8 @@ json::Value SidecarConversation::read_reply(const std::string& sent) {
 
 void SidecarConversation::finish() {
   const std::string promise =
-      "every reply is one line of ASCII ending in CR LF, members in the documented order";
+      "every reply is one line of ASCII ending in CR LF, with the request's id and its members "
+      "in the documented order";
   if (malformed_.empty()) {
     report_.pass(kPart, promise + " (" + std::to_string(replies_) + " replies)");
   } else {
