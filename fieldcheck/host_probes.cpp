@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "raw_call.h"
+
 namespace fieldcheck {
 namespace {
 
@@ -13,6 +15,9 @@ constexpr char kPart[] = "host";
 
 // Never debug, whatever the host's settings: DoJavaScript's third argument.
 constexpr double kNeverStartDebugger = 1;
+
+constexpr std::string_view kThrowing = "var x = 1;\nthrow new Error('planted by the field check');";
+constexpr std::string_view kBroken = "var x = ;";
 
 // Finds a frame of the scratch document by name.
 constexpr std::string_view kByName = R"js(
@@ -126,8 +131,7 @@ class Probes {
     };
     const json::Value errors =
         fact("a throwing script and a syntax error, with the never-debug mode and without", [&] {
-          const std::string throwing = "var x = 1;\nthrow new Error('planted by the field check');";
-          const std::string broken = "var x = ;";
+          const std::string throwing(kThrowing), broken(kBroken);
           return json::object_of(
               "throwing", failure({throwing}), "throwing_never_debug",
               failure({throwing, std::monostate{}, kNeverStartDebugger}), "syntax_error",
@@ -135,6 +139,24 @@ class Probes {
               failure({broken, std::monostate{}, kNeverStartDebugger}), "plain_script_never_debug",
               failure({std::string("1 + 1"), std::monostate{}, kNeverStartDebugger}));
         });
+    fact("DoJavaScript as COM gives it back: HRESULT, EXCEPINFO, VARIANT type", [&] {
+      json::Object outcomes;
+      const std::pair<const char*, std::vector<automation::Value>> calls[] = {
+          {"a number", {std::string("1")}},
+          {"a text", {std::string("'text'")}},
+          {"undefined", {std::string("undefined")}},
+          {"a throwing script", {std::string(kThrowing)}},
+          {"a throwing script, never debug",
+           {std::string(kThrowing), std::monostate{}, kNeverStartDebugger}},
+          {"a syntax error", {std::string(kBroken)}},
+          {"a syntax error, never debug",
+           {std::string(kBroken), std::monostate{}, kNeverStartDebugger}},
+      };
+      for (const auto& [name, args] : calls) {
+        outcomes.emplace_back(name, raw_do_javascript(host_.application(), args));
+      }
+      return json::Value(std::move(outcomes));
+    });
     // The readings the stand-in can play, as this host plays them.
     report_.fact(
         kPart, "readings met",
