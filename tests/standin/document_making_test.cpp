@@ -21,13 +21,14 @@ TEST_F(DocumentMakingTest, MakesADocumentWithLayersFramesAndAThreadedStory) {
                 "var a = top.textFrames.areaText(top.pathItems.rectangle(700, 50, 80, 20));\n"
                 "var b = sub.textFrames.areaText(sub.pathItems.rectangle(600, 50, 80, 20));\n"
                 "a.contents = 'first '; b.contents = 'second'; a.nextFrame = b;\n"
-                "var other = d.layers.add();\n"
-                "[app.documents.length, d === app.activeDocument, d.name, d.layers.length,\n"
-                " d.layers[0] === other, top.layers.length, d.textFrames.length,\n"
-                " d.textFrames[0] === b, top.textFrames.length, a.nextFrame === b,\n"
-                " b.previousFrame === a, a.previousFrame, b.nextFrame,\n"
+                "a.name = 'A'; b.name = 'B'; var other = d.layers.add(); other.name = 'Other';\n"
+                // Names, not ===: whether reads give one object is the host's reading.
+                "[app.documents.length, app.activeDocument.name, d.name, d.layers.length,\n"
+                " d.layers[0].name, top.layers.length, d.textFrames.length,\n"
+                " d.textFrames[0].name, top.textFrames.length, a.nextFrame.name,\n"
+                " b.previousFrame.name, a.previousFrame, b.nextFrame,\n"
                 " b.textRange.story.textFrames.length, a.visibleBounds].join('|')"),
-            "2|true|Untitled-1|2|true|1|3|true|2|true|true|||2|50,700,130,680");
+            "2|Untitled-1|Untitled-1|2|Other|1|3|B|2|B|A|||2|50,700,130,680");
   EXPECT_EQ(run("var d = app.activeDocument; d.close(SaveOptions.DONOTSAVECHANGES);\n"
                 "app.documents.length + '|' + app.activeDocument.name + '|' + "
                 "app.activeDocument.textFrames[0].contents"),
