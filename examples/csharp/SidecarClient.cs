@@ -24,9 +24,11 @@ class SidecarGone : Exception
 class SidecarClient : IDisposable
 {
     // Illustrator may refuse calls while it is busy; the sidecar waits up to
-    // 5 s per call, and a request makes at most five calls. Past this, the
-    // sidecar is taken for hung.
-    public static readonly TimeSpan RequestTimeout = TimeSpan.FromSeconds(40);
+    // 5 s per call, and a request makes at most five calls (six with attaching),
+    // on top of the work itself. Past this, the sidecar is taken for hung.
+    // The clock starts at sending: a request sent behind others waits for
+    // them too, so a client that sends several at once allows for that.
+    public static readonly TimeSpan RequestTimeout = TimeSpan.FromSeconds(60);
 
     class Pending
     {
