@@ -65,13 +65,10 @@ static class Program
         sidecar.Call("select_range", new Dictionary<string, object>
             { { "objectId", first.ObjectId }, { "start", first.Start }, { "end", first.Start + first.Word.Length } });
         var selected = sidecar.Call("capture_selected_text");
-        string text = (string)selected["text"];
-        int start = Convert.ToInt32(selected["start"]);
-        // `end` counts code points; addressing the passage again needs
-        // UTF-16 units, which is what C# string lengths are.
-        int codePoints = Convert.ToInt32(selected["end"]) - start;
-        int end = start + SidecarClient.Utf16Length(text, codePoints);
-        Console.WriteLine("selected \"" + text + "\" in " + selected["object_id"] + " at " + start + " to " + end);
+        // Not selected["end"], which counts code points.
+        int end = SidecarClient.SelectionEnd(selected);
+        Console.WriteLine("selected \"" + selected["text"] + "\" in " + selected["object_id"] + " at " +
+                          selected["start"] + " to " + end);
 
         // One batch, each edit guarded by the text it replaces.
         var items = new List<object>();

@@ -106,27 +106,40 @@ class SidecarClient : IDisposable
 
     void ReadReplies()
     {
-        string line;
-        while ((line = process.StandardOutput.ReadLine()) != null)
+        string because;
+        try
         {
-            var reply = (Dictionary<string, object>)Json.Parse(line);
-            lock (guard)
-            {
-                if (pending.Count == 0) continue;
-                long id = -1;
-                foreach (long oldest in pending.Keys) { id = oldest; break; }
-                if (reply.ContainsKey("id")) id = Convert.ToInt64(reply["id"]);
-                Pending waiting;
-                if (!pending.TryGetValue(id, out waiting)) continue;
-                pending.Remove(id);
-                waiting.Reply = reply;
-                waiting.Done.Set();
-            }
+            string line;
+            while ((line = process.StandardOutput.ReadLine()) != null)
+                Deliver((Dictionary<string, object>)Json.Parse(line));
+            // End of output: the sidecar has exited (it never closes its
+            // output while it runs).
+            process.WaitForExit();
+            because = "the sidecar exited with status " + process.ExitCode;
         }
-        // End of output: the sidecar has exited (or closed it, which it
-        // never does while it runs).
-        process.WaitForExit();
-        Gone("the sidecar exited with status " + process.ExitCode);
+        catch (Exception error)
+        {
+            // A reply that cannot be read: nothing after it can be trusted.
+            because = "unreadable reply from the sidecar: " + error.Message;
+            try { process.Kill(); } catch (InvalidOperationException) { }
+        }
+        Gone(because);
+    }
+
+    void Deliver(Dictionary<string, object> reply)
+    {
+        lock (guard)
+        {
+            if (pending.Count == 0) return;
+            long id = -1;
+            foreach (long oldest in pending.Keys) { id = oldest; break; }
+            if (reply.ContainsKey("id")) id = Convert.ToInt64(reply["id"]);
+            Pending waiting;
+            if (!pending.TryGetValue(id, out waiting)) return;
+            pending.Remove(id);
+            waiting.Reply = reply;
+            waiting.Done.Set();
+        }
     }
 
     // Fails every waiting request, and every later one.
@@ -144,7 +157,10 @@ class SidecarClient : IDisposable
     // has read, then exits with status 0.
     public int Close()
     {
-        lock (writeGuard) input.Close();
+        lock (writeGuard)
+        {
+            try { input.Close(); } catch (IOException) { }  // it may have died
+        }
         if (!process.WaitForExit((int)RequestTimeout.TotalMilliseconds)) process.Kill();
         reader.Join();
         return process.ExitCode;
@@ -156,15 +172,11 @@ class SidecarClient : IDisposable
         process.Dispose();
     }
 
-    // Illustrator counts positions in UTF-16 units, as C# strings do, but
-    // `end` of capture_selected_text counts code points. The UTF-16 length of
-    // the first `codePoints` code points of `text`:
-    public static int Utf16Length(string text, int codePoints)
+    // Where a capture_selected_text result ends, in the UTF-16 units that
+    // select_range and replace_ranges take, as C# strings count. Its own `end`
+    // counts code points: a character beyond U+FFFF counts once there.
+    public static int SelectionEnd(Dictionary<string, object> selected)
     {
-        int units = 0;
-        for (int i = 0; i < codePoints && units < text.Length; ++i)
-            units += char.IsHighSurrogate(text[units]) && units + 1 < text.Length &&
-                     char.IsLowSurrogate(text[units + 1]) ? 2 : 1;
-        return units;
+        return Convert.ToInt32(selected["start"]) + ((string)selected["text"]).Length;
     }
 }
