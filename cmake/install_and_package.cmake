@@ -21,10 +21,12 @@ file(GLOB SIDECAR_DOCUMENTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${SIDECAR_DOCUMENTS} DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
 install(DIRECTORY docs/images DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
 # The documents the stand-in opens, and the sample clients.
-install(DIRECTORY standin/samples DESTINATION ${SIDECAR_INSTALL_DOCDIR}/standin)
+install(DIRECTORY standin/samples DESTINATION ${SIDECAR_INSTALL_DOCDIR}/standin
+        FILES_MATCHING PATTERN "*.json")
 install(FILES tools/sidecar_client.py DESTINATION ${SIDECAR_INSTALL_DOCDIR}/tools)
 install(FILES examples/README.md DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples)
-install(DIRECTORY examples/csharp DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples)
+install(DIRECTORY examples/csharp DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples
+        FILES_MATCHING PATTERN "*.cs" PATTERN "*.md")
 
 set(CPACK_PACKAGE_NAME illustrator-sidecar)
 set(CPACK_PACKAGE_VENDOR illustrator-sidecar)
