@@ -13,8 +13,9 @@ function doSelect(objectId, start, end) {
   frame.locked = false;
   doc.selection = null;
   var range = frame.textRange;
-  range.start = start;
-  range.end = end;
+  var base = range.start;
+  range.start = shifted(base, start);
+  range.end = shifted(base, end);
   range.select(false);
   try {
     var bounds = frame.visibleBounds;

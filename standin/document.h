@@ -63,6 +63,19 @@ struct View {
   bool readable = true;
 };
 
+// Where Illustrator versions, or readings of its reference, differ; each
+// default is the harsher one for scripts.
+struct HostReadings {
+  // A threaded frame's ranges count from the start of its story; otherwise
+  // from the start of the frame's own text.
+  bool ranges_count_from_story = true;
+  // Text frames have `uuid` (recent versions); older ones have none.
+  bool frames_have_uuid = true;
+  // DoJavaScript refuses the optional arguments (a host whose type library
+  // has the script alone).
+  bool script_only_do_javascript = false;
+};
+
 struct Document {
   std::u16string name;
   std::u16string full_name;
@@ -76,6 +89,7 @@ struct Document {
   Selection selection;
   View view;
   std::uint64_t activations = 0;  // calls of activate() by scripts
+  HostReadings readings;
 };
 
 // Where `frame`'s text begins within its story.

@@ -112,7 +112,8 @@ class DocumentBuilder {
  public:
   Document build(const json::Value& value) {
     check_members(value, "document",
-                  {"name", "fullName", "path", "layers", "frames", "stories", "selection", "view"});
+                  {"name", "fullName", "path", "layers", "frames", "stories", "selection", "view",
+                   "host"});
     const json::Value* name = value.find("name");
     if (!name) fail("document", "\"name\" is missing");
     document_.name = text(*name, "document", "name");
@@ -135,6 +136,7 @@ class DocumentBuilder {
     read_stories(value.find("stories"));
     read_selection(value.find("selection"));
     read_view(value.find("view"));
+    read_readings(value.find("host"));
     return std::move(document_);
   }
 
@@ -281,6 +283,17 @@ class DocumentBuilder {
     check_members(*value, "view", {"centerPoint", "unreadable"});
     document_.view.center_point = numbers_or<2>(*value, "view", "centerPoint", {0, 0});
     document_.view.readable = !flag_or(*value, "view", "unreadable", false);
+  }
+
+  void read_readings(const json::Value* value) {
+    if (!value) return;
+    check_members(*value, "host", {"rangesCountFromStory", "uuid", "scriptOnly"});
+    HostReadings& readings = document_.readings;
+    readings.ranges_count_from_story =
+        flag_or(*value, "host", "rangesCountFromStory", readings.ranges_count_from_story);
+    readings.frames_have_uuid = flag_or(*value, "host", "uuid", readings.frames_have_uuid);
+    readings.script_only_do_javascript =
+        flag_or(*value, "host", "scriptOnly", readings.script_only_do_javascript);
   }
 
   static constexpr std::size_t kNoStory = static_cast<std::size_t>(-1);

@@ -61,20 +61,29 @@ std::size_t story_position(const Document& document, const RangeState& r, std::s
   return r.whole_story ? position : offset_in_story(document, r.frame) + position;
 }
 
+// Where the positions a script sees of `r` begin.
+std::size_t shown_from(const Document& document, const RangeState& r) {
+  return r.counts_from_story ? offset_in_story(document, r.frame) : 0;
+}
+
+// A position a script gives, as `r` keeps it. A range that counts from its
+// story still takes only positions within its own frame.
 std::size_t range_position(ScriptWorld& world, const Binding& b, const Incoming& value,
                            std::string_view name) {
   RangeState& r = range(world, b);
   clamp(doc(b), r);
+  const std::size_t from = shown_from(doc(b), r);
   const std::size_t length = container_length(doc(b), r);
   if (value.type != Incoming::Type::number || !std::isfinite(value.number) ||
       value.number != std::floor(value.number)) {
     fail(std::string(name) + " takes a whole number");
   }
-  if (value.number < 0 || value.number > static_cast<double>(length)) {
-    fail(std::string(name) + " " + decimal(value.number) + " lies outside the text (0 to " +
-         std::to_string(length) + ")");
+  if (value.number < static_cast<double>(from) ||
+      value.number > static_cast<double>(from + length)) {
+    fail(std::string(name) + " " + decimal(value.number) + " lies outside the text (" +
+         std::to_string(from) + " to " + std::to_string(from + length) + ")");
   }
-  return static_cast<std::size_t>(value.number);
+  return static_cast<std::size_t>(value.number) - from;
 }
 
 ScriptValue range_contents(ScriptWorld& world, const Binding& b) {
@@ -221,7 +230,9 @@ const Member kTextFrameMembers[] = {
      nullptr, Method::none},
     {"textRange",
      [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       return new_range(w, doc(b), {b.index, false, 0, frame(b).contents.size()});
+       return new_range(w, doc(b),
+                        {b.index, false, 0, frame(b).contents.size(),
+                         doc(b).readings.ranges_count_from_story});
      },
      nullptr, Method::none},
     {"visibleBounds",
@@ -287,13 +298,14 @@ const Member kTextRangeMembers[] = {
     {"start",
      [](ScriptWorld& w, const Binding& b) -> ScriptValue {
        clamp(doc(b), range(w, b));
-       return static_cast<double>(range(w, b).start);
+       return static_cast<double>(shown_from(doc(b), range(w, b)) + range(w, b).start);
      },
      [](ScriptWorld& w, const Binding& b, const Incoming& v) {
        const std::size_t start = range_position(w, b, v, "start");
        if (start > range(w, b).end) {
-         fail("start " + std::to_string(start) + " lies after end " +
-              std::to_string(range(w, b).end));
+         const std::size_t from = shown_from(doc(b), range(w, b));
+         fail("start " + std::to_string(from + start) + " lies after end " +
+              std::to_string(from + range(w, b).end));
        }
        range(w, b).start = start;
      },
@@ -301,13 +313,14 @@ const Member kTextRangeMembers[] = {
     {"end",
      [](ScriptWorld& w, const Binding& b) -> ScriptValue {
        clamp(doc(b), range(w, b));
-       return static_cast<double>(range(w, b).end);
+       return static_cast<double>(shown_from(doc(b), range(w, b)) + range(w, b).end);
      },
      [](ScriptWorld& w, const Binding& b, const Incoming& v) {
        const std::size_t end = range_position(w, b, v, "end");
        if (end < range(w, b).start) {
-         fail("end " + std::to_string(end) + " lies before start " +
-              std::to_string(range(w, b).start));
+         const std::size_t from = shown_from(doc(b), range(w, b));
+         fail("end " + std::to_string(from + end) + " lies before start " +
+              std::to_string(from + range(w, b).start));
        }
        range(w, b).end = end;
      },

@@ -40,12 +40,15 @@ struct Binding {
 };
 
 // Positions count within the frame, or within its whole story when
-// `whole_story` is set (ranges read from a document's selection).
+// `whole_story` is set (ranges read from a document's selection). A frame's
+// range that `counts_from_story` keeps them within the frame but shows them
+// to scripts, and takes them, counted from the start of its story.
 struct RangeState {
   std::size_t frame;
   bool whole_story;
   std::size_t start;
   std::size_t end;
+  bool counts_from_story = false;
 };
 
 struct Undefined {};

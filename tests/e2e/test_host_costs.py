@@ -9,15 +9,12 @@ Each per-frame coefficient below is the number of distinct host reads that
 frame needs (its index plus each property once), so an exact match also shows
 that no frame property is read twice in a request."""
 
-import json
 import os
-import shlex
-import subprocess
 import tempfile
 import unittest
 
-SIDECAR = shlex.split(os.environ["SIDECAR"])
-STANDIN = shlex.split(os.environ["STANDIN"])
+from standin_session import Host, Sidecar
+
 FRAME_COUNTS = (10, 100, 1000)
 GROUP_COUNTS = (1, 10, 100)
 TEXT = "abcd efgh"
@@ -52,9 +49,9 @@ OBJECT_SELECTION = 3
 
 # select_range: activeDocument, activate(), textFrames, length; frame.layer
 # and the typename of the first object that is not a layer; hidden, locked,
-# selection, textRange, start, end, select(); visibleBounds, views, [0],
-# centerPoint; redraw().
-SELECT_CONSTANT = 4 + 2 + 7 + 4 + 1
+# selection, textRange, its start read, start, end, select(); visibleBounds,
+# views, [0], centerPoint; redraw().
+SELECT_CONSTANT = 4 + 2 + 8 + 4 + 1
 # Each frame walked until the one sought: its index and name.
 PER_FRAME_WALKED = 2
 # Each enclosing layer: typename, visible, locked, parent.
@@ -69,58 +66,11 @@ REPLACE_INDEX_CONSTANT = 2
 # Each frame walked while building the index: its index and name.
 PER_FRAME_INDEXED = 2
 # Each edit: textRange, start, end, contents (written); a guarded edit reads
-# contents too.
+# contents too. Each frame edited: where its text begins (the first range's
+# start, read).
 PER_EDIT = 4
 PER_GUARD = 1
-
-
-class Host:
-    """A stand-in host with no documents; documents are opened through its
-    control channel."""
-
-    def __init__(self, env):
-        self.proc = subprocess.Popen(STANDIN, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     env=env)
-        ready = json.loads(self.proc.stdout.readline())
-        assert ready["event"] == "ready", ready
-
-    def control(self, command):
-        self.proc.stdin.write(json.dumps(command).encode() + b"\n")
-        self.proc.stdin.flush()
-        reply = json.loads(self.proc.stdout.readline())
-        assert reply["ok"], reply
-        return reply
-
-    def open(self, document):
-        self.control({"command": "open", "document": document})
-
-    def snapshot(self):
-        return self.control({"command": "snapshot"})["snapshot"]
-
-    def close(self):
-        self.proc.stdin.close()
-        self.proc.wait(timeout=60)
-        self.proc.stdout.close()
-
-
-class Sidecar:
-    def __init__(self, env):
-        self.proc = subprocess.Popen(SIDECAR, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     env=env)
-        self.next_id = 0
-
-    def request(self, method, **members):
-        self.next_id += 1
-        request = dict(id=self.next_id, method=method, **members)
-        self.proc.stdin.write(json.dumps(request).encode() + b"\n")
-        self.proc.stdin.flush()
-        return json.loads(self.proc.stdout.readline())
-
-    def close(self):
-        self.proc.stdin.close()
-        status = self.proc.wait(timeout=60)
-        self.proc.stdout.close()
-        return status
+PER_FRAME_EDITED = 1
 
 
 def frame(**members):
@@ -250,7 +200,7 @@ class HostCosts(unittest.TestCase):
                     self.assertTrue(reply["result"]["replaced"])
                     self.assertEqual(count, REPLACE_CONSTANT + REPLACE_INDEX_CONSTANT +
                                      PER_FRAME_INDEXED * frames + PER_EDIT * 2 * groups +
-                                     PER_GUARD * groups)
+                                     PER_GUARD * groups + PER_FRAME_EDITED * groups)
 
     def test_replace_index_stops_once_every_id_is_found(self):
         for frames in FRAME_COUNTS:
@@ -261,7 +211,7 @@ class HostCosts(unittest.TestCase):
                     reply, count = self.accesses(document([frame() for _ in range(frames)]),
                                                  "replace_ranges", items=items)
                     self.assertEqual(reply["result"]["replaced"], replaced)
-                    edits = PER_EDIT if replaced else 0
+                    edits = PER_EDIT + PER_FRAME_EDITED if replaced else 0
                     self.assertEqual(count, REPLACE_CONSTANT + REPLACE_INDEX_CONSTANT +
                                      PER_FRAME_INDEXED * walked + edits)
         reply, count = self.accesses(document([frame() for _ in range(10)]), "replace_ranges",

@@ -22,7 +22,7 @@ TEST_F(DocumentFileTest, ThreadedStoriesCountOffsetsThroughTheirFrames) {
   host = standin::Host::create({sample("hidden_and_nested.json")});
   EXPECT_EQ(
       run("var d = app.activeDocument; var r = d.textFrames[5].textRange;\n"
-          "r.start = 4; r.end = 7; r.select(false); var s = d.selection;\n"
+          "var b = r.start; r.start = b + 4; r.end = b + 7; r.select(false); var s = d.selection;\n"
           "[s.contents, s.characterOffset, s.story.textFrames[0] === d.textFrames[4]].join()"),
       "its,43,true");
   open(R"({"name": "t", "frames": [{"id": "a", "contents": "ab"}, {"id": "b", "contents": "cd"}],

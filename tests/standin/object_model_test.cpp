@@ -50,6 +50,30 @@ TEST_F(ObjectModelTest, RangeBoundsOutsideTheTextFailAsHostErrors) {
   EXPECT_EQ(run(range + "r.start = 11; r.end = 11; '[' + r.contents + ']'"), "[]");
 }
 
+TEST_F(ObjectModelTest, AThreadedFramesRangesCountFromItsStoryWithinItsOwnText) {
+  // "continued" is the story's second frame; "offstage" before it holds 6.
+  const std::string range = "var f = app.activeDocument.textFrames[2]; var r = f.textRange;\n";
+  EXPECT_EQ(run(range + "[r.start, r.end, r.characterOffset].join()"), "6,13,7");
+  EXPECT_EQ(run(range + "r.start = 10; r.end = 13; r.contents = 'END';\n"
+                        "[r.start, r.end, f.contents].join()"),
+            "10,13,and END");
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"r.start = 5", "Error: start 5 lies outside the text (6 to 13) (line 2)"},
+      {"r.end = 14", "Error: end 14 lies outside the text (6 to 13) (line 2)"},
+      {"r.end = 7; r.start = 8", "Error: start 8 lies after end 7 (line 2)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run_error(range + c.script), c.error) << c.script;
+  open(R"({"name": "Per frame.ai", "host": {"rangesCountFromStory": false},
+           "frames": [{"id": "a", "contents": "Start "}, {"id": "b", "contents": "and end"}],
+           "stories": [["a", "b"]]})");
+  EXPECT_EQ(run("var r = app.activeDocument.textFrames[1].textRange;\n"
+                "r.start = 4; [r.start, r.end, r.characterOffset, r.contents].join()"),
+            "4,7,11,end");
+}
+
 TEST_F(ObjectModelTest, AssigningContentsReplacesExactlyTheRange) {
   EXPECT_EQ(run("var f = app.activeDocument.textFrames[1]; var r = f.textRange;\n"
                 "r.start = 4; r.end = 7; r.contents = 'TWO\\r2';\n"
@@ -103,7 +127,7 @@ TEST_F(ObjectModelTest, SelectionInAStoryWhoseFirstFrameIsNotListed) {
 
 TEST_F(ObjectModelTest, SelectMakesTheRangeTheSelection) {
   EXPECT_EQ(run("var r = app.activeDocument.textFrames[2].textRange;\n"
-                "r.start = 1; r.end = 3; r.select(false);\n"
+                "r.start = 7; r.end = 9; r.select(false);\n"
                 "var s = app.activeDocument.selection; s.contents + '|' + s.characterOffset"),
             "nd|8");
   EXPECT_EQ(json::write(*active_state().find("selection")),

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""The scripts under every reading of Illustrator the stand-in can play: each
+operation, on a story threaded through two frames, gives the same reply and
+leaves the same document whether the host counts a threaded frame's range
+positions from the start of its story or from the start of the frame."""
+
+import os
+import tempfile
+import unittest
+
+from standin_session import Host, Sidecar
+
+FIRST = "The first part, "  # 16 characters
+SECOND = "the second part."
+READINGS = {"story": {"rangesCountFromStory": True}, "frame": {"rangesCountFromStory": False}}
+
+
+def threaded(host_readings, selection=None):
+    document = {"name": "Threaded.ai", "path": "/work", "host": host_readings,
+                "frames": [{"id": "one", "contents": FIRST}, {"id": "two", "contents": SECOND},
+                           {"id": "alone", "contents": "alone"}],
+                "stories": [["one", "two"]]}
+    if selection:
+        document["selection"] = selection
+    return document
+
+
+def edit(object_id, start, end, replacement, expected=None):
+    item = {"objectId": object_id, "start": start, "end": end, "replacement": replacement}
+    if expected is not None:
+        item["expected"] = expected
+    return item
+
+
+# (what, request, the reply's result or error code, frame contents after,
+# selection after: frame position, start, end in that frame's text).
+CASES = [
+    ("select in the second frame", ("select_range", {"objectId": "2", "start": 4, "end": 10}),
+     {"selected": True}, [FIRST, SECOND], (1, 4, 10)),
+    ("select at the end of the first frame",
+     ("select_range", {"objectId": "1", "start": 10, "end": 16}),
+     {"selected": True}, [FIRST, SECOND], (0, 10, 16)),
+    ("select past the second frame's text",
+     ("select_range", {"objectId": "2", "start": 0, "end": 17}), "internal_error",
+     [FIRST, SECOND], None),
+    ("unguarded edit in the second frame",
+     ("replace_ranges", {"items": [edit("2", 4, 10, "2nd")]}),
+     True, [FIRST, "the 2nd part."], None),
+    ("guarded edit in the second frame",
+     ("replace_ranges", {"items": [edit("2", 4, 10, "2nd", "second")]}),
+     True, [FIRST, "the 2nd part."], None),
+    ("guard that holds only for the first frame's text",
+     ("replace_ranges", {"items": [edit("2", 0, 3, "A", "The")]}),
+     "stale_text", [FIRST, SECOND], None),
+    ("insertion at the end of the first frame",
+     ("replace_ranges", {"items": [edit("1", 16, 16, "X")]}),
+     True, [FIRST + "X", SECOND], None),
+    ("edits in both frames, the first frame's growing",
+     ("replace_ranges", {"items": [edit("1", 4, 9, "opening", "first"),
+                                   edit("2", 11, 15, "half", "part")]}),
+     True, ["The opening part, ", "the second half."], None),
+    ("a position that is not a number",
+     ("replace_ranges", {"items": [edit("2", "4", 10, "2nd")]}),
+     "internal_error", [FIRST, SECOND], None),
+]
+
+
+class ThreadedStories(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.runtime = tempfile.TemporaryDirectory()
+        os.chmod(cls.runtime.name, 0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=cls.runtime.name)
+        cls.host = Host(env)
+        cls.sidecar = Sidecar(env)
+
+    @classmethod
+    def tearDownClass(cls):
+        status = cls.sidecar.close()
+        cls.host.close()
+        cls.runtime.cleanup()
+        assert status == 0, status
+
+    def active(self):
+        return self.host.snapshot()["documents"][0]
+
+    def test_each_operation_changes_the_same_text_under_both_readings(self):
+        for what, (method, members), outcome, contents, selection in CASES:
+            for reading, host_readings in READINGS.items():
+                with self.subTest(what, reading=reading):
+                    self.host.open(threaded(host_readings))
+                    reply = self.sidecar.request(method, **members)
+                    if isinstance(outcome, str):
+                        self.assertEqual(reply["error"]["code"], outcome, reply)
+                    elif method == "replace_ranges":
+                        self.assertEqual(reply["result"]["replaced"], outcome, reply)
+                    else:
+                        self.assertEqual(reply["result"], outcome, reply)
+                    state = self.active()
+                    self.assertEqual([f["contents"] for f in state["frames"][:2]], contents)
+                    if selection:
+                        selected = state["selection"]
+                        self.assertEqual((selected["frame"], selected["start"], selected["end"]),
+                                         selection)
+
+    def test_captures_count_as_the_contract_says_under_both_readings(self):
+        for reading, host_readings in READINGS.items():
+            with self.subTest(reading=reading):
+                self.host.open(threaded(host_readings,
+                                        {"frame": "two", "start": 4, "end": 10}))
+                selected = self.sidecar.request("capture_selected_text")["result"]
+                self.assertEqual((selected["text"], selected["object_id"], selected["start"],
+                                  selected["end"]), ("second", "1", 20, 26))
+                frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
+                self.assertEqual([f["rawText"] for f in frames], [FIRST, SECOND, "alone"])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
