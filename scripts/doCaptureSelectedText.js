@@ -15,13 +15,19 @@ function doCaptureSelectedText() {
   };
 }
 
-// An unnamed frame's id: its position among the document's frames, found by
-// identity, or the empty text when it is not among them. Named frames never
-// need the walk.
+// An unnamed frame's id: its position among the document's frames, or the
+// empty text when it is not among them. Named frames never need the walk.
+// Each read hands out a new wrapper, so identity never finds the frame: it
+// is found by its `uuid` where the host has one, otherwise by `==`, which
+// the host's classes define.
 function positionId(frames, frame) {
+  var uuid = frame.uuid;
   var count = frames.length;
   for (var i = 0; i < count; i++) {
-    if (frames[i] === frame) return objectIdOf("", i);
+    var candidate = frames[i];
+    if (uuid !== undefined ? candidate.uuid === uuid : candidate == frame) {
+      return objectIdOf("", i);
+    }
   }
   return "";
 }

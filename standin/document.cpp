@@ -1,8 +1,15 @@
 #include "document.h"
 
 #include <algorithm>
+#include <string>
 
 namespace standin {
+
+std::u16string new_frame_uuid(Document& document) {
+  // Far from the positions that serve as ids, so that neither passes for the other.
+  const std::string digits = std::to_string(100000 + ++document.uuids_handed_out);
+  return std::u16string(digits.begin(), digits.end());
+}
 
 std::size_t offset_in_story(const Document& document, std::size_t frame) {
   std::size_t offset = 0;

@@ -32,6 +32,7 @@ struct TextFrame {
   std::size_t layer = 0;
   std::array<double, 4> visible_bounds{};  // left, top, right, bottom
   std::size_t story = 0;
+  std::u16string uuid;  // unique in the document, for the frame's whole life
 };
 
 // Text threaded through frames: the story's text is their contents joined.
@@ -71,6 +72,10 @@ struct HostReadings {
   bool ranges_count_from_story = true;
   // Text frames have `uuid` (recent versions); older ones have none.
   bool frames_have_uuid = true;
+  // Every read of a frame, layer or other object hands out the same wrapper,
+  // so that `==` and `===` find it: how a host whose classes define `==`
+  // looks to a script comparing with `==`.
+  bool same_wrapper = false;
   // DoJavaScript refuses the optional arguments (a host whose type library
   // has the script alone).
   bool script_only_do_javascript = false;
@@ -89,8 +94,12 @@ struct Document {
   Selection selection;
   View view;
   std::uint64_t activations = 0;  // calls of activate() by scripts
+  std::uint64_t uuids_handed_out = 0;
   HostReadings readings;
 };
+
+// A `uuid` no frame of the document has had.
+std::u16string new_frame_uuid(Document& document);
 
 // Where `frame`'s text begins within its story.
 std::size_t offset_in_story(const Document& document, std::size_t frame);

@@ -111,9 +111,9 @@ std::string describe(std::string_view kind, std::size_t index) {
 class DocumentBuilder {
  public:
   Document build(const json::Value& value) {
-    check_members(value, "document",
-                  {"name", "fullName", "path", "layers", "frames", "stories", "selection", "view",
-                   "host"});
+    check_members(
+        value, "document",
+        {"name", "fullName", "path", "layers", "frames", "stories", "selection", "view", "host"});
     const json::Value* name = value.find("name");
     if (!name) fail("document", "\"name\" is missing");
     document_.name = text(*name, "document", "name");
@@ -210,6 +210,7 @@ class DocumentBuilder {
     }
     if (flag_or(value, where, "listed", true)) document_.text_frames.push_back(index);
     frame.story = kNoStory;
+    frame.uuid = new_frame_uuid(document_);
     document_.frames.push_back(std::move(frame));
   }
 
@@ -287,11 +288,12 @@ class DocumentBuilder {
 
   void read_readings(const json::Value* value) {
     if (!value) return;
-    check_members(*value, "host", {"rangesCountFromStory", "uuid", "scriptOnly"});
+    check_members(*value, "host", {"rangesCountFromStory", "uuid", "sameWrapper", "scriptOnly"});
     HostReadings& readings = document_.readings;
     readings.ranges_count_from_story =
         flag_or(*value, "host", "rangesCountFromStory", readings.ranges_count_from_story);
     readings.frames_have_uuid = flag_or(*value, "host", "uuid", readings.frames_have_uuid);
+    readings.same_wrapper = flag_or(*value, "host", "sameWrapper", readings.same_wrapper);
     readings.script_only_do_javascript =
         flag_or(*value, "host", "scriptOnly", readings.script_only_do_javascript);
   }

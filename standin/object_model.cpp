@@ -230,9 +230,15 @@ const Member kTextFrameMembers[] = {
      nullptr, Method::none},
     {"textRange",
      [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       return new_range(w, doc(b),
-                        {b.index, false, 0, frame(b).contents.size(),
-                         doc(b).readings.ranges_count_from_story});
+       return new_range(
+           w, doc(b),
+           {b.index, false, 0, frame(b).contents.size(), doc(b).readings.ranges_count_from_story});
+     },
+     nullptr, Method::none},
+    {"uuid",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       if (!doc(b).readings.frames_have_uuid) return Undefined{};
+       return text_of(frame(b).uuid);
      },
      nullptr, Method::none},
     {"visibleBounds",
@@ -440,7 +446,11 @@ Kind owner_of(Method method) {
   }
 }
 
-bool keeps_identity(Kind kind) { return kind != Kind::text_range && kind != Kind::other_object; }
+bool keeps_identity(const Binding& binding) {
+  if (binding.kind == Kind::application) return true;
+  return binding.document->readings.same_wrapper && binding.kind != Kind::text_range &&
+         binding.kind != Kind::other_object;
+}
 
 std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
   switch (binding.kind) {

@@ -53,8 +53,8 @@ struct RangeState {
 
 struct Undefined {};
 
-// A value handed to a script. A Binding of a kind that keeps_identity() is
-// the same script object each time; other kinds are new objects.
+// A value handed to a script. A Binding that keeps_identity() is the same
+// script object each time; others are new objects.
 using ScriptValue = std::variant<Undefined, std::nullptr_t, bool, double, std::u16string, Binding,
                                  std::vector<double>, Method>;
 
@@ -101,7 +101,10 @@ void invoke(ScriptWorld& world, Method method, const Binding& binding);
 // The kind whose objects have `method`.
 Kind owner_of(Method method);
 
-bool keeps_identity(Kind kind);
+// As in Illustrator's engine, each read hands out a new wrapper; only the
+// application is one object, and a document may ask for the same wrapper
+// for each of its objects other than ranges and selected objects.
+bool keeps_identity(const Binding& binding);
 std::u16string type_name(const ScriptWorld& world, const Binding& binding);
 
 }  // namespace standin

@@ -263,7 +263,7 @@ void BindingSession::push(const ScriptValue& value) {
 
 void BindingSession::push_object(const Binding& binding) {
   const std::size_t index = bindings_.size();
-  if (keeps_identity(binding.kind)) {
+  if (keeps_identity(binding)) {
     const auto [known, added] =
         identities_.try_emplace({binding.kind, binding.document, binding.index}, index);
     if (!added) {
@@ -279,7 +279,7 @@ void BindingSession::push_object(const Binding& binding) {
   duk_put_prop_literal(context_, -2, DUK_HIDDEN_SYMBOL("binding"));
   push_stash_member("handler");
   duk_push_proxy(context_, 0);
-  if (keeps_identity(binding.kind)) {
+  if (keeps_identity(binding)) {
     push_stash_member("objects");
     duk_dup(context_, -2);
     duk_put_prop_index(context_, -2, static_cast<duk_uarridx_t>(index));

@@ -19,13 +19,16 @@ FRAME_COUNTS = (10, 100, 1000)
 GROUP_COUNTS = (1, 10, 100)
 TEXT = "abcd efgh"
 
-# capture_document_frames: app.activeDocument, textFrames, length.
+# capture_document_frames: app.activeDocument, textFrames, length; once a
+# frame's layer is read, a second read of it tells whether `==` finds a layer
+# again.
 CAPTURE_CONSTANT = 3
+LAYER_PROBE = 1
 # A kept frame: its index, hidden, locked, layer, name, contents.
 PER_KEPT_FRAME = 6
-# A layer with kept frames: visible, locked, name, each once however many
-# frames stand on it.
-PER_KEPT_LAYER = 3
+# Its layer's visible, locked, name: read once per layer where the host hands
+# out the same wrapper for a layer (so `==` finds it), else once per frame.
+LAYER_FACTS = 3
 # Frames left out stop at the first test that fails: a hidden frame costs its
 # index and hidden; a locked one adds locked; one on a hidden or locked layer
 # adds layer. Such a layer is read for visible (and, when visible, locked).
@@ -34,14 +37,16 @@ PER_LOCKED_FRAME = 3
 PER_FRAME_ON_A_LAYER_LEFT_OUT = 4
 PER_HIDDEN_LAYER = 1
 PER_LOCKED_LAYER = 2
+# Each wrapper new (the default) or the same one for each object.
+WRAPPERS = {"new": {}, "same": {"sameWrapper": True}}
 
 # capture_selected_text: activeDocument, selection, typename, story,
 # story.textFrames, [0], name, path, contents, characterOffset.
 SELECTION_CONSTANT = 10
-# An unnamed first frame is sought by identity: textFrames, length, then each
-# index up to and including its own.
-SELECTION_SEARCH_CONSTANT = 2
-PER_FRAME_SEARCHED = 1
+# An unnamed first frame is sought by its uuid: its uuid, textFrames, length,
+# then the index and uuid of each frame up to and including its own.
+SELECTION_SEARCH_CONSTANT = 3
+PER_FRAME_SEARCHED = 2
 # Nothing selected: activeDocument and selection; an object selection adds
 # its typename.
 NO_SELECTION = 2
@@ -108,29 +113,39 @@ class HostCosts(unittest.TestCase):
     def test_capture_reads_each_kept_frame_once_and_each_layer_once(self):
         layers = [{"id": f"l{n}", "name": f"L{n}"} for n in range(3)]
         for frames in FRAME_COUNTS:
-            with self.subTest(frames=frames):
-                doc = document([frame(layer=f"l{i % 3}") for i in range(frames)], layers)
-                reply, count = self.accesses(doc, "capture_document_frames")
-                self.assertEqual(len(reply["result"]["frames"]), frames)
-                self.assertEqual(count, CAPTURE_CONSTANT + PER_KEPT_FRAME * frames +
-                                 PER_KEPT_LAYER * len(layers))
+            for wrappers, readings in WRAPPERS.items():
+                with self.subTest(frames=frames, wrappers=wrappers):
+                    doc = document([frame(layer=f"l{i % 3}") for i in range(frames)], layers,
+                                   host=readings)
+                    reply, count = self.accesses(doc, "capture_document_frames")
+                    self.assertEqual(len(reply["result"]["frames"]), frames)
+                    layer_reads = len(layers) if readings else frames
+                    self.assertEqual(count, CAPTURE_CONSTANT + LAYER_PROBE +
+                                     PER_KEPT_FRAME * frames + LAYER_FACTS * layer_reads)
 
     def test_capture_stops_at_the_first_test_that_fails(self):
         layers = [{"id": "shown", "name": "Shown"}, {"id": "off", "visible": False},
                   {"id": "fixed", "locked": True}]
-        kinds = [(frame(layer="shown", hidden=True), PER_HIDDEN_FRAME),
-                 (frame(layer="shown", locked=True), PER_LOCKED_FRAME),
-                 (frame(layer="off"), PER_FRAME_ON_A_LAYER_LEFT_OUT),
-                 (frame(layer="fixed"), PER_FRAME_ON_A_LAYER_LEFT_OUT),
-                 (frame(layer="shown"), PER_KEPT_FRAME)]
+        # Each kind, and what its layer costs when each frame reads it.
+        kinds = [(frame(layer="shown", hidden=True), PER_HIDDEN_FRAME, 0),
+                 (frame(layer="shown", locked=True), PER_LOCKED_FRAME, 0),
+                 (frame(layer="off"), PER_FRAME_ON_A_LAYER_LEFT_OUT, PER_HIDDEN_LAYER),
+                 (frame(layer="fixed"), PER_FRAME_ON_A_LAYER_LEFT_OUT, PER_LOCKED_LAYER),
+                 (frame(layer="shown"), PER_KEPT_FRAME, LAYER_FACTS)]
         for frames in FRAME_COUNTS:
-            with self.subTest(frames=frames):
-                chosen = [kinds[i % len(kinds)] for i in range(frames)]
-                reply, count = self.accesses(document([f for f, _ in chosen], layers),
-                                             "capture_document_frames")
-                self.assertEqual(len(reply["result"]["frames"]), frames // len(kinds))
-                self.assertEqual(count, CAPTURE_CONSTANT + sum(cost for _, cost in chosen) +
-                                 PER_HIDDEN_LAYER + PER_LOCKED_LAYER + PER_KEPT_LAYER)
+            for wrappers, readings in WRAPPERS.items():
+                with self.subTest(frames=frames, wrappers=wrappers):
+                    chosen = [kinds[i % len(kinds)] for i in range(frames)]
+                    reply, count = self.accesses(
+                        document([f for f, _, _ in chosen], layers, host=readings),
+                        "capture_document_frames")
+                    self.assertEqual(len(reply["result"]["frames"]), frames // len(kinds))
+                    if readings:
+                        layer_cost = PER_HIDDEN_LAYER + PER_LOCKED_LAYER + LAYER_FACTS
+                    else:
+                        layer_cost = sum(cost for _, _, cost in chosen)
+                    self.assertEqual(count, CAPTURE_CONSTANT + LAYER_PROBE +
+                                     sum(cost for _, cost, _ in chosen) + layer_cost)
 
     def test_capture_selection_walks_the_frames_only_for_an_unnamed_first_frame(self):
         for frames in FRAME_COUNTS:

@@ -2,7 +2,9 @@
 """The scripts under every reading of Illustrator the stand-in can play: each
 operation, on a story threaded through two frames, gives the same reply and
 leaves the same document whether the host counts a threaded frame's range
-positions from the start of its story or from the start of the frame."""
+positions from the start of its story or from the start of the frame; frames
+are found alike whether the host tells them apart by uuid, by `==`, or
+(for the capture of a selection's story) not at all."""
 
 import os
 import tempfile
@@ -65,7 +67,10 @@ CASES = [
 ]
 
 
-class ThreadedStories(unittest.TestCase):
+class Session(unittest.TestCase):
+    """One host and one sidecar for the class's tests; each test opens the
+    documents it needs."""
+
     @classmethod
     def setUpClass(cls):
         cls.runtime = tempfile.TemporaryDirectory()
@@ -84,6 +89,8 @@ class ThreadedStories(unittest.TestCase):
     def active(self):
         return self.host.snapshot()["documents"][0]
 
+
+class ThreadedStories(Session):
     def test_each_operation_changes_the_same_text_under_both_readings(self):
         for what, (method, members), outcome, contents, selection in CASES:
             for reading, host_readings in READINGS.items():
@@ -113,6 +120,42 @@ class ThreadedStories(unittest.TestCase):
                                   selected["end"]), ("second", "1", 20, 26))
                 frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
                 self.assertEqual([f["rawText"] for f in frames], [FIRST, SECOND, "alone"])
+
+
+# Hosts that tell frames apart: by uuid (recent ones), by `==` alone (older
+# ones whose classes define it), or by neither.
+IDENTITIES = {"uuid": ({}, "3"), "==": ({"uuid": False, "sameWrapper": True}, "3"),
+              "neither": ({"uuid": False}, "")}
+
+
+def layered(host_readings):
+    """Frames on a hidden, a locked and a shown layer, and a story whose first
+    frame is unnamed and third among the document's frames."""
+    return {"name": "Layered.ai", "host": host_readings,
+            "layers": [{"id": "off", "visible": False}, {"id": "fixed", "locked": True},
+                       {"id": "shown", "name": "Shown"}],
+            "frames": [{"layer": "off", "contents": "a"}, {"layer": "fixed", "contents": "b"},
+                       {"id": "head", "layer": "shown", "contents": "head "},
+                       {"id": "tail", "layer": "off", "contents": "tail"},
+                       {"name": "Named", "layer": "shown", "contents": "c"}],
+            "stories": [["head", "tail"]], "selection": {"frame": "tail", "start": 0, "end": 4}}
+
+
+class Identity(Session):
+    def test_the_stories_first_frame_is_found_wherever_the_host_can_tell_frames_apart(self):
+        for identity, (host_readings, object_id) in IDENTITIES.items():
+            with self.subTest(identity=identity):
+                self.host.open(layered(host_readings))
+                selected = self.sidecar.request("capture_selected_text")["result"]
+                self.assertEqual((selected["object_id"], selected["start"]), (object_id, 5))
+
+    def test_frames_and_their_layers_are_captured_alike_by_every_host(self):
+        for identity, (host_readings, _) in IDENTITIES.items():
+            with self.subTest(identity=identity):
+                self.host.open(layered(host_readings))
+                frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
+                self.assertEqual([(f["objectId"], f["layerName"]) for f in frames],
+                                 [("3", "Shown"), ("Named", "Shown")])
 
 
 if __name__ == "__main__":

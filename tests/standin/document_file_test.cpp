@@ -23,7 +23,8 @@ TEST_F(DocumentFileTest, ThreadedStoriesCountOffsetsThroughTheirFrames) {
   EXPECT_EQ(
       run("var d = app.activeDocument; var r = d.textFrames[5].textRange;\n"
           "var b = r.start; r.start = b + 4; r.end = b + 7; r.select(false); var s = d.selection;\n"
-          "[s.contents, s.characterOffset, s.story.textFrames[0] === d.textFrames[4]].join()"),
+          "[s.contents, s.characterOffset, s.story.textFrames[0].uuid === "
+          "d.textFrames[4].uuid].join()"),
       "its,43,true");
   open(R"({"name": "t", "frames": [{"id": "a", "contents": "ab"}, {"id": "b", "contents": "cd"}],
            "stories": [["a", "b"]], "selection": {"frame": "a", "start": 1, "end": 3}})");

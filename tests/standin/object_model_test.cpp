@@ -90,14 +90,20 @@ TEST_F(ObjectModelTest, EachTextRangeReadIsFreshOverTheWholeText) {
             "false,0,11,Hello World,World,TextRange");
 }
 
-TEST_F(ObjectModelTest, FramesLayersAndDocumentsKeepTheirIdentity) {
+TEST_F(ObjectModelTest, EachReadHandsOutANewWrapperAndFramesKeepTheirUuid) {
   EXPECT_EQ(run("var d = app.activeDocument; var f = d.textFrames[0];\n"
-                "[f === d.textFrames[0], f !== d.textFrames[1],\n"
-                " f.layer === d.textFrames[0].layer, f.layer.parent === d.textFrames[1].layer,\n"
-                " f.layer.parent.parent === d, d === app.activeDocument,\n"
-                " d.selection.story.textFrames[1] === d.textFrames[2],\n"
+                "[f === d.textFrames[0], f == d.textFrames[0], f.layer === f.layer,\n"
+                " d === app.activeDocument, app === app, f.uuid === d.textFrames[0].uuid,\n"
+                " f.uuid !== d.textFrames[1].uuid, typeof f.uuid,\n"
+                " d.selection.story.textFrames[1].uuid === d.textFrames[2].uuid].join()"),
+            "false,false,false,false,true,true,true,string,true");
+  open(R"({"name": "Old.ai", "host": {"uuid": false, "sameWrapper": true},
+           "frames": [{"contents": "a"}, {"contents": "b"}]})");
+  EXPECT_EQ(run("var d = app.activeDocument; var f = d.textFrames[0];\n"
+                "[typeof f.uuid, f === d.textFrames[0], f !== d.textFrames[1],\n"
+                " f.layer === d.textFrames[1].layer, f.layer.parent === d,\n"
                 " d.textFrames[{toString: function () { return '0'; }}] === f].join()"),
-            "true,true,true,true,true,true,true,true");
+            "undefined,true,true,true,true,true");
 }
 
 TEST_F(ObjectModelTest, LayerParentsLeadToTheDocument) {
@@ -116,13 +122,14 @@ TEST_F(ObjectModelTest, ReadingAnUnreadableLayerNameThrows) {
 }
 
 TEST_F(ObjectModelTest, SelectionInAStoryWhoseFirstFrameIsNotListed) {
-  EXPECT_EQ(run("var d = app.activeDocument; var s = d.selection;\n"
-                "var first = s.story.textFrames[0]; var found = -1;\n"
-                "for (var i = 0; i < d.textFrames.length; i++) if (d.textFrames[i] === first) "
-                "found = i;\n"
-                "[s.typename, s.contents, s.characterOffset, s.story.textFrames.length,\n"
-                " first.contents, found].join('|')"),
-            "TextRange|end|11|2|Start |-1");
+  EXPECT_EQ(
+      run("var d = app.activeDocument; var s = d.selection;\n"
+          "var first = s.story.textFrames[0]; var found = -1;\n"
+          "for (var i = 0; i < d.textFrames.length; i++) if (d.textFrames[i].uuid === first.uuid) "
+          "found = i;\n"
+          "[s.typename, s.contents, s.characterOffset, s.story.textFrames.length,\n"
+          " first.contents, found].join('|')"),
+      "TextRange|end|11|2|Start |-1");
 }
 
 TEST_F(ObjectModelTest, SelectMakesTheRangeTheSelection) {
