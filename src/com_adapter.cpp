@@ -13,6 +13,14 @@ namespace {
 
 constexpr std::string_view kProgId = "Illustrator.Application";
 
+// Illustrator runs every script in one engine for its whole life, shared
+// with the user's own scripts: each script lives inside one function, so
+// that it defines nothing global and no global another script left changes
+// what it does.
+constexpr std::string_view kScriptOpening = "(function () {\n";
+constexpr std::string_view kCallOpening = "\nreturn encode(";
+constexpr std::string_view kScriptClosing = ");\n}());\n";
+
 [[noreturn]] void unexpected_reply(std::string_view operation) {
   throw std::runtime_error("Illustrator gave an unexpected reply to " + std::string(operation));
 }
@@ -81,8 +89,9 @@ std::string IllustratorComAdapter::script_start(std::string_view script, std::si
   const std::string_view prelude = get_jsx();
   const std::string_view body = scripts::text(script);
   std::string text;
-  text.reserve(prelude.size() + body.size() + call_size + 16);
-  text.append(prelude).append("\n").append(body).append("\nencode(");
+  text.reserve(kScriptOpening.size() + prelude.size() + 1 + body.size() + kCallOpening.size() +
+               call_size + kScriptClosing.size());
+  text.append(kScriptOpening).append(prelude).append("\n").append(body).append(kCallOpening);
   return text;
 }
 
@@ -92,7 +101,7 @@ std::string IllustratorComAdapter::run_script(std::string_view script,
 }
 
 std::string IllustratorComAdapter::run_assembled(std::string text) const {
-  text.append(");\n");
+  text.append(kScriptClosing);
   std::vector<automation::Value> args;
   args.emplace_back(std::move(text));
   return automation::take_text(app_->call("DoJavaScript", std::move(args)), "DoJavaScript");

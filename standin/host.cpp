@@ -58,7 +58,7 @@ class StandinHost final : public Host {
   }
 
   std::string control(std::string_view command_line) override {
-    return handle_control(app_, command_line, quit_requested_);
+    return handle_control(app_, engine(), command_line, quit_requested_);
   }
 
   bool quit_requested() const override { return quit_requested_; }
@@ -82,7 +82,7 @@ class StandinHost final : public Host {
       app_.accesses.last = 0;
       throw HostError(*failure);
     }
-    ScriptOutcome outcome = run_script(app_, script);
+    ScriptOutcome outcome = engine().run(script);
     app_.accesses.last = outcome.accesses;
     app_.accesses.total += outcome.accesses;
     // The script has run but its caller never hears back, as when the real
@@ -92,7 +92,14 @@ class StandinHost final : public Host {
     return std::move(outcome.text);
   }
 
+  // Made at the first script, then kept for the host's life.
+  ScriptEngine& engine() {
+    if (!engine_) engine_ = std::make_unique<ScriptEngine>(app_);
+    return *engine_;
+  }
+
   Application app_;
+  std::unique_ptr<ScriptEngine> engine_;
   bool quit_requested_ = false;
 };
 

@@ -7,6 +7,7 @@ are found alike whether the host tells them apart by uuid, by `==`, or
 (for the capture of a selection's story) not at all."""
 
 import os
+import re
 import tempfile
 import unittest
 
@@ -156,6 +157,45 @@ class Identity(Session):
                 frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
                 self.assertEqual([(f["objectId"], f["layerName"]) for f in frames],
                                  [("3", "Shown"), ("Named", "Shown")])
+
+
+SCRIPTS = os.path.join(os.path.dirname(__file__), "..", "..", "scripts")
+
+
+def script_names():
+    """Every name the scripts declare at their top level."""
+    names = set()
+    for file in os.listdir(SCRIPTS):
+        with open(os.path.join(SCRIPTS, file), encoding="utf-8") as text:
+            names.update(re.findall(r"^(?:function|var) ([A-Za-z_$][\w$]*)", text.read(), re.M))
+    return sorted(names)
+
+
+class SharedEngine(Session):
+    """Illustrator runs every script in one engine that the user's own scripts
+    share: whatever a user's script left in its globals, each operation gives
+    the same reply and leaves those globals as they were."""
+
+    def test_operations_neither_use_nor_change_a_users_globals(self):
+        names = script_names()
+        self.assertIn("encode", names)
+        planted = "".join(f"{name} = function () {{ return 'user {name}'; }};\n"
+                          for name in names)
+        check = "[" + ", ".join(f"{name}()" for name in names) + "].join('|')"
+        document = threaded({}, {"frame": "two", "start": 4, "end": 10})
+        requests = [("capture_document_frames", {}), ("capture_selected_text", {}),
+                    ("select_range", {"objectId": "2", "start": 4, "end": 10}),
+                    ("replace_ranges", {"items": [edit("2", 4, 10, "2nd", "second")]})]
+        self.host.open(document)
+        clean = [self.sidecar.request(method, **members) for method, members in requests]
+        self.host.open(document)
+        self.host.control({"command": "run_script", "script": planted})
+        for (method, members), expected in zip(requests, clean):
+            with self.subTest(method):
+                reply = self.sidecar.request(method, **members)
+                self.assertEqual(reply["result"], expected["result"])
+        result = self.host.control({"command": "run_script", "script": check})["result"]
+        self.assertEqual(result, "|".join(f"user {name}" for name in names))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // ActiveDocument and DoJavaScript, the document's Name and FullName.
 #include <functional>
 
+#include "json/reader.h"
 #include "standin_fixture.h"
 
 namespace standin_test {
@@ -95,10 +96,24 @@ TEST_F(SurfaceTest, ScriptErrorsCarryTheirTextAndLine) {
   for (const auto& c : cases) EXPECT_EQ(run_error(c.script), c.error) << c.script;
 }
 
-// Globals a script leaves behind are not relied upon: each run starts afresh.
-TEST_F(SurfaceTest, EachScriptStartsWithFreshGlobals) {
-  run("var leftOver = 1; String.prototype.extra = 2;");
-  EXPECT_EQ(run("typeof leftOver + ',' + typeof ''.extra"), "undefined,undefined");
+// One engine for the host's life: what a script leaves stays for the next,
+// and for scripts run through the control channel, except the host objects
+// it was handed.
+TEST_F(SurfaceTest, GlobalsPersistFromScriptToScript) {
+  open(R"({"name": "Kept.ai"})");
+  run("var leftOver = 1; String.prototype.extra = 2; var kept = app.activeDocument;");
+  EXPECT_EQ(run("typeof leftOver + ',' + typeof ''.extra + ',' + app.typename"),
+            "number,number,Application");
+  EXPECT_EQ(run_error("kept.name"),
+            "Error: the object was handed to an earlier script and stands for nothing now "
+            "(line 1)");
+  EXPECT_EQ(control(R"({"command": "run_script", "script": "leftOver + 1"})"),
+            json::parse(R"({"ok": true, "result": "2"})"));
+  control(R"({"command": "run_script", "script": "var planted = 'user'"})");
+  EXPECT_EQ(run("planted"), "user");
+  EXPECT_EQ(control(R"js({"command": "run_script", "script": "nowhere()"})js"),
+            json::parse(R"js({"ok": false,
+                "error": "ReferenceError: identifier 'nowhere' undefined (line 1)"})js"));
 }
 
 }  // namespace
