@@ -21,6 +21,11 @@ constexpr std::string_view kScriptOpening = "(function () {\n";
 constexpr std::string_view kCallOpening = "\nreturn encode(";
 constexpr std::string_view kScriptClosing = ");\n}());\n";
 
+// DoJavaScript's execution mode that never starts the script debugger
+// (aiNeverShowDebugger): with a debugger installed, a failing script could
+// otherwise stop Illustrator in it, and every request after it would wait.
+constexpr double kNeverShowDebugger = 1;
+
 [[noreturn]] void unexpected_reply(std::string_view operation) {
   throw std::runtime_error("Illustrator gave an unexpected reply to " + std::string(operation));
 }
@@ -102,8 +107,11 @@ std::string IllustratorComAdapter::run_script(std::string_view script,
 
 std::string IllustratorComAdapter::run_assembled(std::string text) const {
   text.append(kScriptClosing);
+  // The script, no arguments for it, and the execution mode.
   std::vector<automation::Value> args;
   args.emplace_back(std::move(text));
+  args.emplace_back(std::monostate{});
+  args.emplace_back(kNeverShowDebugger);
   return automation::take_text(app_->call("DoJavaScript", std::move(args)), "DoJavaScript");
 }
 

@@ -78,11 +78,14 @@ json::Value snapshot(const Application& app) {
   json::Array documents;
   for (const OpenDocument& open : app.documents()) documents.push_back(document_state(open));
   const Document* active = app.active();
-  return json::Object{{"active", active ? count(app.id_of(active)) : json::Value(nullptr)},
-                      {"redraws", count(app.redraws)},
-                      {"accesses", json::Object{{"last", count(app.accesses.last)},
-                                                {"total", count(app.accesses.total)}}},
-                      {"documents", std::move(documents)}};
+  return json::Object{
+      {"active", active ? count(app.id_of(active)) : json::Value(nullptr)},
+      {"redraws", count(app.redraws)},
+      {"scriptMode", app.script_mode ? json::Value(static_cast<std::int64_t>(*app.script_mode))
+                                     : json::Value(nullptr)},
+      {"accesses",
+       json::Object{{"last", count(app.accesses.last)}, {"total", count(app.accesses.total)}}},
+      {"documents", std::move(documents)}};
 }
 
 }  // namespace standin
