@@ -11,6 +11,14 @@ std::u16string new_frame_uuid(Document& document) {
   return std::u16string(digits.begin(), digits.end());
 }
 
+bool in_hidden_or_locked_group(const Document& document, std::size_t frame) {
+  for (std::optional<std::size_t> group = document.frames[frame].group; group;
+       group = document.groups[*group].parent) {
+    if (document.groups[*group].hidden || document.groups[*group].locked) return true;
+  }
+  return false;
+}
+
 std::size_t offset_in_story(const Document& document, std::size_t frame) {
   std::size_t offset = 0;
   for (const std::size_t f : document.stories[document.frames[frame].story].frames) {

@@ -23,6 +23,18 @@ struct Layer {
   std::vector<std::size_t> sublayers;  // in file order
 };
 
+// A group of page items, a clipping group among them. The frames inside
+// belong to the document's textFrames all the same.
+struct Group {
+  std::string id;  // the document file's key for it
+  std::u16string name;
+  bool hidden = false;
+  bool locked = false;
+  bool clipped = false;
+  std::size_t layer = 0;
+  std::optional<std::size_t> parent;  // the enclosing group; none on the layer itself
+};
+
 struct TextFrame {
   std::string id;  // the document file's key for it; may be empty
   std::u16string name;
@@ -30,6 +42,7 @@ struct TextFrame {
   bool hidden = false;
   bool locked = false;
   std::size_t layer = 0;
+  std::optional<std::size_t> group;        // the innermost enclosing group
   std::array<double, 4> visible_bounds{};  // left, top, right, bottom
   std::size_t story = 0;
   std::u16string uuid;  // unique in the document, for the frame's whole life
@@ -88,6 +101,7 @@ struct Document {
   std::u16string path;
   std::vector<Layer> layers;             // every layer, each after the one enclosing it
   std::vector<std::size_t> top_layers;   // in file order
+  std::vector<Group> groups;             // every group, each after the one enclosing it
   std::vector<TextFrame> frames;         // every frame, in file order
   std::vector<std::size_t> text_frames;  // the frames the document lists, in order
   std::vector<Story> stories;
@@ -100,6 +114,9 @@ struct Document {
 
 // A `uuid` no frame of the document has had.
 std::u16string new_frame_uuid(Document& document);
+
+// True when a group enclosing `frame`, at any depth, is hidden or locked.
+bool in_hidden_or_locked_group(const Document& document, std::size_t frame);
 
 // Where `frame`'s text begins within its story.
 std::size_t offset_in_story(const Document& document, std::size_t frame);

@@ -111,9 +111,9 @@ std::string describe(std::string_view kind, std::size_t index) {
 class DocumentBuilder {
  public:
   Document build(const json::Value& value) {
-    check_members(
-        value, "document",
-        {"name", "fullName", "path", "layers", "frames", "stories", "selection", "view", "host"});
+    check_members(value, "document",
+                  {"name", "fullName", "path", "layers", "groups", "frames", "stories", "selection",
+                   "view", "host"});
     const json::Value* name = value.find("name");
     if (!name) fail("document", "\"name\" is missing");
     document_.name = text(*name, "document", "name");
@@ -129,6 +129,9 @@ class DocumentBuilder {
       layer.name = u"Layer 1";
       document_.layers.push_back(std::move(layer));
       document_.top_layers.push_back(0);
+    }
+    if (const json::Value* groups = value.find("groups")) {
+      for (const json::Value& group : array(*groups, "document", "groups")) read_group(group);
     }
     if (const json::Value* frames = value.find("frames")) {
       for (const json::Value& frame : array(*frames, "document", "frames")) read_frame(frame);
@@ -188,12 +191,48 @@ class DocumentBuilder {
     return index;
   }
 
+  // An item stands in the group it names, and so on that group's layer, or
+  // else on the layer it names (by default the first top-level one).
+  void place(const json::Value& value, const std::string& where, std::size_t& layer,
+             std::optional<std::size_t>& group) {
+    const json::Value* group_id = value.find("group");
+    const json::Value* layer_reference = value.find("layer");
+    if (group_id && layer_reference) fail(where, "give \"layer\" or \"group\", not both");
+    layer = document_.top_layers.front();
+    if (layer_reference) layer = layer_by_reference(*layer_reference, where);
+    if (group_id) {
+      const auto found =
+          group_id->is_string() ? group_ids_.find(group_id->as_string()) : group_ids_.end();
+      if (found == group_ids_.end()) fail(where, "\"group\" names no group before it by its id");
+      group = found->second;
+      layer = document_.groups[found->second].layer;
+    }
+  }
+
+  void read_group(const json::Value& value) {
+    const std::size_t index = document_.groups.size();
+    const std::string where = describe("group", index);
+    check_members(value, where, {"id", "name", "hidden", "locked", "clipped", "layer", "group"});
+    Group group;
+    group.id = id_or_empty(value, where);
+    if (group.id.empty()) fail(where, "needs \"id\"");
+    group.name = text_or(value, where, "name", u"");
+    group.hidden = flag_or(value, where, "hidden", false);
+    group.locked = flag_or(value, where, "locked", false);
+    group.clipped = flag_or(value, where, "clipped", false);
+    place(value, where, group.layer, group.parent);
+    if (!group_ids_.emplace(group.id, index).second) {
+      fail(where, "another group has the id \"" + group.id + "\"");
+    }
+    document_.groups.push_back(std::move(group));
+  }
+
   void read_frame(const json::Value& value) {
     const std::size_t index = document_.frames.size();
     const std::string where = describe("frame", index);
-    check_members(
-        value, where,
-        {"id", "name", "contents", "hidden", "locked", "layer", "visibleBounds", "listed"});
+    check_members(value, where,
+                  {"id", "name", "contents", "hidden", "locked", "layer", "group", "visibleBounds",
+                   "listed"});
     TextFrame frame;
     frame.id = id_or_empty(value, where);
     frame.name = text_or(value, where, "name", u"");
@@ -201,10 +240,7 @@ class DocumentBuilder {
     frame.hidden = flag_or(value, where, "hidden", false);
     frame.locked = flag_or(value, where, "locked", false);
     frame.visible_bounds = numbers_or<4>(value, where, "visibleBounds", {0, 0, 0, 0});
-    frame.layer = document_.top_layers.front();
-    if (const json::Value* layer = value.find("layer")) {
-      frame.layer = layer_by_reference(*layer, where);
-    }
+    place(value, where, frame.layer, frame.group);
     if (!frame.id.empty() && !frame_ids_.emplace(frame.id, index).second) {
       fail(where, "another frame has the id \"" + frame.id + "\"");
     }
@@ -304,6 +340,7 @@ class DocumentBuilder {
   std::unordered_map<std::string, std::size_t> layer_ids_;
   std::unordered_multimap<std::string, std::size_t> layer_names_;
   std::unordered_map<std::string, std::size_t> frame_ids_;
+  std::unordered_map<std::string, std::size_t> group_ids_;
 };
 
 }  // namespace

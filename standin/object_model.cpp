@@ -10,6 +10,7 @@ namespace {
 Document& doc(const Binding& b) { return *b.document; }
 TextFrame& frame(const Binding& b) { return b.document->frames[b.index]; }
 Layer& layer(const Binding& b) { return b.document->layers[b.index]; }
+Group& group(const Binding& b) { return b.document->groups[b.index]; }
 RangeState& range(ScriptWorld& world, const Binding& b) { return world.ranges[b.index]; }
 
 Binding object(Kind kind, Document& document, std::size_t index = 0) {
@@ -38,6 +39,19 @@ bool flag(const Incoming& value, std::string_view name) {
 std::u16string text(const Incoming& value, std::string_view name) {
   if (value.type != Incoming::Type::string) fail(std::string(name) + " takes a text");
   return value.text;
+}
+
+// The group an item stands in, or else its layer.
+Binding parent_of(Document& document, std::optional<std::size_t> group, std::size_t layer) {
+  return group ? object(Kind::group, document, *group) : object(Kind::layer, document, layer);
+}
+
+// Illustrator will not select or change the text of a frame inside a hidden
+// or locked group.
+void check_editable(const Document& document, std::size_t frame) {
+  if (in_hidden_or_locked_group(document, frame)) {
+    fail("The text frame is inside a hidden or locked group");
+  }
 }
 
 // --- text ranges -----------------------------------------------------------
@@ -96,6 +110,7 @@ ScriptValue range_contents(ScriptWorld& world, const Binding& b) {
 void replace_range_contents(ScriptWorld& world, const Binding& b, const Incoming& value) {
   const std::u16string replacement = text(value, "contents");
   RangeState& r = range(world, b);
+  check_editable(doc(b), r.frame);
   clamp(doc(b), r);
   if (r.whole_story) {
     replace_story_text(doc(b), story_of(doc(b), r), r.start, r.end, replacement);
@@ -107,6 +122,7 @@ void replace_range_contents(ScriptWorld& world, const Binding& b, const Incoming
 
 void select_range(ScriptWorld& world, const Binding& b) {
   RangeState& r = range(world, b);
+  check_editable(doc(b), r.frame);
   clamp(doc(b), r);
   TextSelection selection{r.frame, r.start, r.end};
   if (r.whole_story) {
@@ -214,7 +230,9 @@ const Member kTextFrameMembers[] = {
      Method::none},
     {"contents", [](ScriptWorld&, const Binding& b) { return text_of(frame(b).contents); },
      [](ScriptWorld&, const Binding& b, const Incoming& v) {
-       frame(b).contents = text(v, "contents");
+       const std::u16string contents = text(v, "contents");
+       check_editable(doc(b), b.index);
+       frame(b).contents = contents;
      },
      Method::none},
     {"hidden", [](ScriptWorld&, const Binding& b) -> ScriptValue { return frame(b).hidden; },
@@ -233,6 +251,11 @@ const Member kTextFrameMembers[] = {
        return new_range(
            w, doc(b),
            {b.index, false, 0, frame(b).contents.size(), doc(b).readings.ranges_count_from_story});
+     },
+     nullptr, Method::none},
+    {"parent",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       return parent_of(doc(b), frame(b).group, frame(b).layer);
      },
      nullptr, Method::none},
     {"uuid",
@@ -269,6 +292,30 @@ const Member kLayerMembers[] = {
      [](ScriptWorld&, const Binding& b) -> ScriptValue {
        const auto parent = layer(b).parent;
        return parent ? object(Kind::layer, doc(b), *parent) : object(Kind::document, doc(b));
+     },
+     nullptr, Method::none},
+    {"typename", read_type_name, nullptr, Method::none},
+};
+
+const Member kGroupMembers[] = {
+    {"name", [](ScriptWorld&, const Binding& b) { return text_of(group(b).name); }, nullptr,
+     Method::none},
+    {"hidden", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).hidden; },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).hidden = flag(v, "hidden"); },
+     Method::none},
+    {"locked", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).locked; },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).locked = flag(v, "locked"); },
+     Method::none},
+    {"clipped", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).clipped; },
+     nullptr, Method::none},
+    {"layer",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       return object(Kind::layer, doc(b), group(b).layer);
+     },
+     nullptr, Method::none},
+    {"parent",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       return parent_of(doc(b), group(b).parent, group(b).layer);
      },
      nullptr, Method::none},
     {"typename", read_type_name, nullptr, Method::none},
@@ -366,6 +413,8 @@ std::span<const Member> members_of(Kind kind) {
       return kTextFrameMembers;
     case Kind::layer:
       return kLayerMembers;
+    case Kind::group:
+      return kGroupMembers;
     case Kind::story:
       return kStoryMembers;
     case Kind::view:
@@ -465,6 +514,8 @@ std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
       return u"TextFrame";
     case Kind::layer:
       return u"Layer";
+    case Kind::group:
+      return u"GroupItem";
     case Kind::story:
       return u"Story";
     case Kind::views:

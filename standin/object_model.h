@@ -20,6 +20,7 @@ enum class Kind {
   text_frames,  // a document's textFrames
   text_frame,
   layer,
+  group,  // a GroupItem
   story,
   story_frames,  // a story's textFrames
   views,
@@ -30,8 +31,8 @@ enum class Kind {
 
 enum class Method { none, redraw, activate, select };
 
-// Which host object a script object stands for. `index` names a frame, layer
-// or story of `document`, an entry of ScriptWorld::ranges for a text range,
+// Which host object a script object stands for. `index` names a frame,
+// layer, group or story of `document`, an entry of ScriptWorld::ranges for a text range,
 // or one of ScriptWorld::other_type_names for another object.
 struct Binding {
   Kind kind;

@@ -29,6 +29,11 @@ json::Value layer_state(const Document& document, std::size_t index) {
                       {"layers", std::move(sublayers)}};
 }
 
+json::Value group_state(const Group& group) {
+  return json::Object{
+      {"id", json::Value(group.id)}, {"hidden", group.hidden}, {"locked", group.locked}};
+}
+
 json::Value frame_state(const TextFrame& frame) {
   return json::Object{{"id", id_or_null(frame.id)},
                       {"name", text(frame.name)},
@@ -59,6 +64,8 @@ json::Value document_state(const OpenDocument& open) {
   for (const std::size_t layer : document.top_layers) {
     layers.push_back(layer_state(document, layer));
   }
+  json::Array groups;
+  for (const Group& group : document.groups) groups.push_back(group_state(group));
   json::Array frames;
   for (const TextFrame& frame : document.frames) frames.push_back(frame_state(frame));
   const auto& centre = document.view.center_point;
@@ -69,6 +76,7 @@ json::Value document_state(const OpenDocument& open) {
                       {"view", json::Object{{"centerPoint", json::Array{centre[0], centre[1]}}}},
                       {"selection", selection_state(document)},
                       {"layers", std::move(layers)},
+                      {"groups", std::move(groups)},
                       {"frames", std::move(frames)}};
 }
 

@@ -59,8 +59,10 @@ OBJECT_SELECTION = 3
 SELECT_CONSTANT = 4 + 2 + 8 + 4 + 1
 # Each frame walked until the one sought: its index and name.
 PER_FRAME_WALKED = 2
-# Each enclosing layer: typename, visible, locked, parent.
+# Each enclosing group, then layer: typename, hidden or visible, locked,
+# parent.
 PER_LAYER_REVEALED = 4
+PER_GROUP_REVEALED = 4
 # No frame of that id: activeDocument, activate(), textFrames, length.
 SELECT_NOT_FOUND_CONSTANT = 4
 
@@ -178,6 +180,14 @@ class HostCosts(unittest.TestCase):
                     self.assertEqual(reply["result"], {"selected": True})
                     self.assertEqual(count, SELECT_CONSTANT + PER_FRAME_WALKED * frames +
                                      PER_LAYER_REVEALED * depth)
+            with self.subTest(frames=frames, groups=2):
+                groups = [{"id": "g1"}, {"id": "g2", "group": "g1", "locked": True}]
+                doc = document([frame(group="g2") for _ in range(frames)], groups=groups)
+                reply, count = self.accesses(doc, "select_range", objectId=str(frames),
+                                             start=0, end=4)
+                self.assertEqual(reply["result"], {"selected": True})
+                self.assertEqual(count, SELECT_CONSTANT + PER_FRAME_WALKED * frames +
+                                 PER_GROUP_REVEALED * 2 + PER_LAYER_REVEALED)
             with self.subTest(frames=frames, found=False):
                 reply, count = self.accesses(document([frame() for _ in range(frames)]),
                                              "select_range", objectId="none", start=0, end=4)

@@ -159,6 +159,40 @@ class Identity(Session):
                                  [("3", "Shown"), ("Named", "Shown")])
 
 
+GROUPED = {
+    "name": "Grouped.ai",
+    "layers": [{"id": "art", "name": "Art"}],
+    "groups": [{"id": "outer", "layer": "art", "locked": True},
+               {"id": "inner", "group": "outer", "hidden": True, "clipped": True}],
+    "frames": [{"id": "loose", "layer": "art", "contents": "loose"},
+               {"id": "deep", "name": "Deep", "group": "inner", "contents": "teh text"}],
+}
+
+
+class Groups(Session):
+    """A frame inside a hidden group within a locked one: captured by its own
+    flags and its own layer; select_range reveals and unlocks the groups, after
+    which the frame can be corrected. Illustrator changes no text inside a
+    hidden or locked group."""
+
+    def test_select_range_opens_the_groups_that_keep_a_correction_out(self):
+        self.host.open(GROUPED)
+        frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
+        self.assertEqual([f["objectId"] for f in frames], ["1", "Deep"])
+        fix = {"items": [edit("Deep", 0, 3, "the", "teh")]}
+        refused = self.sidecar.request("replace_ranges", **fix)
+        self.assertEqual(refused["error"]["code"], "internal_error")
+        self.assertIn("hidden or locked group", refused["error"]["message"])
+        self.assertEqual(self.sidecar.request("select_range", objectId="Deep", start=0, end=3),
+                         {"id": self.sidecar.next_id, "ok": True, "result": {"selected": True}})
+        state = self.active()
+        self.assertEqual([(g["id"], g["hidden"], g["locked"]) for g in state["groups"]],
+                         [("outer", False, False), ("inner", False, False)])
+        self.assertEqual(state["selection"]["text"], "teh")
+        self.assertTrue(self.sidecar.request("replace_ranges", **fix)["result"]["replaced"])
+        self.assertEqual(self.active()["frames"][1]["contents"], "the text")
+
+
 SCRIPTS = os.path.join(os.path.dirname(__file__), "..", "..", "scripts")
 
 

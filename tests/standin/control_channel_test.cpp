@@ -109,7 +109,7 @@ TEST_F(ControlChannelTest, SnapshotShowsTheWholeState) {
             R"("selection": {"frame": 1, "start": 1, "end": 3, "text": "wo"}, )"
             R"("layers": [{"id": "top", "name": "Top", "visible": true, "locked": false, )"
             R"("layers": [{"id": null, "name": "Sub", "visible": true, "locked": true, )"
-            R"("layers": []}]}], )"
+            R"("layers": []}]}], "groups": [], )"
             R"("frames": [{"id": "a", "name": "", "contents": "one", "hidden": false, )"
             R"("locked": false}, {"id": null, "name": "B", "contents": "two", )"
             R"("hidden": true, "locked": false}]}]}})");

@@ -74,6 +74,33 @@ TEST_F(ObjectModelTest, AThreadedFramesRangesCountFromItsStoryWithinItsOwnText) 
             "4,7,11,end");
 }
 
+// A frame's parent is its innermost group, a group's its enclosing group or
+// its layer. No text inside a hidden or locked group is selected or changed.
+TEST_F(ObjectModelTest, GroupsEncloseFramesAndGuardTheirText) {
+  open(R"({"name": "Groups.ai", "layers": [{"id": "art", "name": "Art"}],
+           "groups": [{"id": "outer", "name": "Outer", "layer": "art"},
+                      {"id": "inner", "group": "outer", "clipped": true}],
+           "frames": [{"group": "inner", "contents": "abc"}]})");
+  const std::string frame = "var f = app.activeDocument.textFrames[0];\n";
+  EXPECT_EQ(run(frame + "var names = [];\n"
+                        "for (var p = f.parent; p.typename !== 'Document'; p = p.parent)\n"
+                        "  names.push(p.typename + ':' + p.name + ':' + p.clipped);\n"
+                        "names.join() + '|' + f.layer.name + '|' + f.parent.layer.name"),
+            "GroupItem::true,GroupItem:Outer:false,Layer:Art:undefined|Art|Art");
+  const char* const edits[] = {"f.contents = 'x'", "f.textRange.contents = 'x'",
+                               "f.textRange.select(false)"};
+  for (const char* flag : {"hidden", "locked"}) {
+    run(frame + "f.parent.parent." + flag + " = true");
+    for (const char* edit : edits) {
+      EXPECT_EQ(run_error(frame + edit),
+                "Error: The text frame is inside a hidden or locked group (line 2)")
+          << flag << ": " << edit;
+    }
+    run(frame + "f.parent.parent." + flag + " = false");
+  }
+  EXPECT_EQ(run(frame + "f.textRange.select(false); f.contents = 'xyz'; f.contents"), "xyz");
+}
+
 TEST_F(ObjectModelTest, AssigningContentsReplacesExactlyTheRange) {
   EXPECT_EQ(run("var f = app.activeDocument.textFrames[1]; var r = f.textRange;\n"
                 "r.start = 4; r.end = 7; r.contents = 'TWO\\r2';\n"
