@@ -265,12 +265,6 @@ def case_five_megabyte_frame(run):
                                             "frames": [frame_record(1, {"contents": text})]})
 
 
-CASES = [case_detached_for_life, case_no_document, case_host_killed_between_calls,
-         case_host_dies_during_call, case_host_killed_during_call,
-         case_script_error_through_excepinfo, case_script_alone,
-         case_unicode_round_trip, case_five_megabyte_frame]
-
-
 def case_script_alone(run):
     """DoJavaScript goes with the mode that never shows the debugger; a host
     whose DoJavaScript refuses more than the script (DISP_E_BADPARAMCOUNT) is
@@ -295,6 +289,12 @@ def expect_mode(run, mode):
     snapshot = run.control({"command": "snapshot"})["snapshot"]
     if snapshot["scriptMode"] != mode:
         raise Failure(f"DoJavaScript was given the mode {snapshot['scriptMode']}, not {mode}")
+
+
+CASES = [case_detached_for_life, case_no_document, case_host_killed_between_calls,
+         case_host_dies_during_call, case_host_killed_during_call,
+         case_script_error_through_excepinfo, case_script_alone,
+         case_unicode_round_trip, case_five_megabyte_frame]
 
 
 def main():
