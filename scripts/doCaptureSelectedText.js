@@ -1,5 +1,6 @@
-// The highlighted text, with the object id of the first frame of its story
-// and its position in that story; null when no text is selected.
+// The highlighted text as the host holds it (the sidecar turns its line ends
+// into LF), with the object id of the first frame of its story and its
+// position in that story; null when no text is selected.
 function doCaptureSelectedText() {
   var doc = app.activeDocument;
   var selection = doc.selection;
@@ -8,7 +9,7 @@ function doCaptureSelectedText() {
   var name = first.name;
   var path = doc.path;
   return {
-    text: normalise(selection.contents),
+    text: selection.contents,
     persistent: path !== undefined && path !== "",
     objectId: name !== "" ? name : positionId(doc.textFrames, first),
     start: selection.characterOffset - 1

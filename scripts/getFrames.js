@@ -1,5 +1,7 @@
 // Every text frame that is neither hidden nor locked and whose own layer is
 // visible and unlocked. Each host property is read once: host reads are slow.
+// Each text goes once, as the host holds it: strings are slow in the host's
+// engine, and the sidecar derives the client's `text` from `rawText`.
 function getFrames() {
   var frames = app.activeDocument.textFrames;
   var count = frames.length;
@@ -16,8 +18,7 @@ function getFrames() {
       objectId: objectIdOf(name, i),
       frameName: name !== "" ? name : "Text Frame " + (i + 1),
       layerName: layerName(layer),
-      rawText: contents,
-      text: normalise(contents)
+      rawText: contents
     });
   }
   return result;

@@ -52,11 +52,6 @@ function encodeInto(value, out) {
   }
 }
 
-// A frame's text with CR and U+0003 turned into LF; the length stays.
-function normalise(text) {
-  return text.replace(/[\r\u0003]/g, "\n");
-}
-
 // Positions the client gives count in the frame's own text. Illustrator
 // counts a threaded frame's range positions from the start of its story, so
 // every script adds the frame's own `textRange.start` (0 where a host counts

@@ -6,6 +6,7 @@
 #include "embedded_scripts.h"
 #include "json/reader.h"
 #include "json/writer.h"
+#include "normalised_text.h"
 #include "selection_end.h"
 #include "whole_number.h"
 
@@ -133,8 +134,8 @@ json::Value IllustratorComAdapter::capture_document_frames() {
     // Frame texts come from a UTF-16 world and may hold lone surrogates. The
     // frames only pass through to the client, so they are checked and kept as
     // the host's text, to be written straight into the reply.
-    json::Value frames =
-        json::parse_to_pass_on(run_script("getFrames", "getFrames()"), json::Encoding::wtf8);
+    json::Value frames = json::parse_to_pass_on(
+        with_normalised_texts(run_script("getFrames", "getFrames()")), json::Encoding::wtf8);
     if (frames.json_type() != json::Type::array) unexpected_reply("capture_document_frames");
     return json::object_of("revision", identity.revision(), "frames", std::move(frames));
   });
@@ -151,15 +152,17 @@ json::Value IllustratorComAdapter::capture_selected_text() {
     }
     const json::Value selection = json::parse(reply, json::Encoding::wtf8);
     const char* operation = "capture_selected_text";
-    const json::Value& text = member(selection, "text", operation);
+    const json::Value* text = selection.find("text");
+    if (!text || !text->is_string()) unexpected_reply(operation);
+    std::string normalised = text->as_string();
+    normalise_line_ends(normalised);
     const json::Value& start = member(selection, "start", operation);
-    if (!text.is_string()) unexpected_reply(operation);
-    json::Value end = selection_end(start, text.as_string());
+    json::Value end = selection_end(start, normalised);
     return json::object_of(
         "document_id", automation::take_text(identity.document->get("Name"), "Name"), "revision",
-        identity.revision(), "text", text, "persistent", member(selection, "persistent", operation),
-        "object_id", member(selection, "objectId", operation), "start", start, "end",
-        std::move(end));
+        identity.revision(), "text", std::move(normalised), "persistent",
+        member(selection, "persistent", operation), "object_id",
+        member(selection, "objectId", operation), "start", start, "end", std::move(end));
   });
 }
 
