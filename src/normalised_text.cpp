@@ -10,14 +10,18 @@ constexpr std::string_view kRawTextKey = "\"rawText\"";
 constexpr std::string_view kTextKey = ",\"text\":";
 
 // Where the string that opens at `open` (a quote) ends, past its closing
-// quote; the end of `json` when it never closes.
+// quote; the end of `json` when it never closes. Texts are long and escapes
+// few, so the scan looks for quotes alone, and a quote after an odd number of
+// backslashes is one of the text's.
 std::size_t string_end(std::string_view json, std::size_t open) {
   std::size_t at = open + 1;
   for (;;) {
-    at = json.find_first_of("\"\\", at);
+    at = json.find('"', at);
     if (at == std::string_view::npos) return json.size();
-    if (json[at] == '"') return at + 1;
-    at += 2;  // a backslash and the character it escapes
+    std::size_t backslashes = 0;
+    while (json[at - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) return at + 1;
+    ++at;
   }
 }
 
@@ -97,13 +101,11 @@ void normalise_line_ends(std::string& text) {
 }
 
 std::string with_normalised_texts(std::string_view frames) {
-  // Each text at most once more; counted first, so that room is claimed once.
-  std::size_t room = frames.size();
-  for (auto text = next_raw_text(frames, 0); text; text = next_raw_text(frames, text->end)) {
-    room += kTextKey.size() + (text->end - text->begin);
-  }
+  // Each added member is no longer than the "rawText" member it follows, so
+  // twice the frames' size holds the result: room claimed once, of which only
+  // the pages written are ever taken from the system.
   std::string out;
-  out.reserve(room);
+  out.reserve(2 * frames.size());
   std::size_t copied = 0;
   for (auto text = next_raw_text(frames, 0); text; text = next_raw_text(frames, text->end)) {
     out.append(frames, copied, text->end - copied).append(kTextKey);

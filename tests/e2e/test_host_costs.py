@@ -43,10 +43,12 @@ WRAPPERS = {"new": {}, "same": {"sameWrapper": True}}
 # capture_selected_text: activeDocument, selection, typename, story,
 # story.textFrames, [0], name, path, contents, characterOffset.
 SELECTION_CONSTANT = 10
-# An unnamed first frame is sought by its uuid: its uuid, textFrames, length,
-# then the index and uuid of each frame up to and including its own.
+# An unnamed first frame is sought: a second read of it (does `==` find it
+# again?), textFrames, length, then each index up to and including its own;
+# where `==` does not find it, by its uuid: that, and each frame's uuid.
 SELECTION_SEARCH_CONSTANT = 3
-PER_FRAME_SEARCHED = 2
+PER_FRAME_SEARCHED = 1
+UUID_SEARCH = 1
 # Nothing selected: activeDocument and selection; an object selection adds
 # its typename.
 NO_SELECTION = 2
@@ -152,14 +154,17 @@ class HostCosts(unittest.TestCase):
     def test_capture_selection_walks_the_frames_only_for_an_unnamed_first_frame(self):
         for frames in FRAME_COUNTS:
             for name in ("", "Named"):
-                with self.subTest(frames=frames, name=name):
-                    listed = [frame() for _ in range(frames - 1)]
-                    doc = document(listed + [frame(id="last", name=name)],
-                                   selection={"frame": "last", "start": 0, "end": 4})
-                    reply, count = self.accesses(doc, "capture_selected_text")
-                    self.assertEqual(reply["result"]["object_id"], name or str(frames))
-                    search = SELECTION_SEARCH_CONSTANT + PER_FRAME_SEARCHED * frames
-                    self.assertEqual(count, SELECTION_CONSTANT + (0 if name else search))
+                for wrappers, readings in WRAPPERS.items():
+                    with self.subTest(frames=frames, name=name, wrappers=wrappers):
+                        listed = [frame() for _ in range(frames - 1)]
+                        doc = document(listed + [frame(id="last", name=name)], host=readings,
+                                       selection={"frame": "last", "start": 0, "end": 4})
+                        reply, count = self.accesses(doc, "capture_selected_text")
+                        self.assertEqual(reply["result"]["object_id"], name or str(frames))
+                        per_frame = PER_FRAME_SEARCHED + (0 if readings else UUID_SEARCH)
+                        search = (SELECTION_SEARCH_CONSTANT + per_frame * frames +
+                                  (0 if readings else UUID_SEARCH))
+                        self.assertEqual(count, SELECTION_CONSTANT + (0 if name else search))
         for selection, cost in ((None, NO_SELECTION), ({"typename": "PathItem"},
                                                        OBJECT_SELECTION)):
             with self.subTest(selection=selection):
