@@ -134,8 +134,9 @@ def five_megabytes():
     return unit * (5_000_000 // len(unit.encode("utf-8")) + 1)
 
 
-def big_document():
-    return {"name": "big.ai", "fullName": "C:\\big.ai", "frames": [{"contents": five_megabytes()}]}
+def big_document(frames=1):
+    return {"name": "big.ai", "fullName": "C:\\big.ai",
+            "frames": [{"contents": five_megabytes()} for _ in range(frames)]}
 
 
 PLAIN = {"name": "plain.ai", "fullName": "C:\\docs\\plain.ai",
@@ -181,9 +182,9 @@ def case_host_dies_during_call(run):
 
 
 def case_host_killed_during_call(run):
-    """The host killed from outside while DoJavaScript runs (encoding a 5 MB
-    frame takes the stand-in seconds): RPC_S_CALL_FAILED."""
-    run.start_host(big_document())
+    """The host killed from outside while DoJavaScript runs (encoding four
+    5 MB frames takes the stand-in seconds): RPC_S_CALL_FAILED."""
+    run.start_host(big_document(frames=4))
     run.start_sidecar()
     # Attached and answering before the clock starts.
     run.expect(identity(1), ok=True, result={"id": "big.ai", "path": "C:\\big.ai"})
