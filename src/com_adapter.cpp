@@ -133,9 +133,11 @@ json::Value IllustratorComAdapter::capture_document_frames() {
     const DocumentIdentity identity = identify_document();
     // Frame texts come from a UTF-16 world and may hold lone surrogates. The
     // frames only pass through to the client, so they are checked and kept as
-    // the host's text, to be written straight into the reply.
-    json::Value frames = json::parse_to_pass_on(
-        with_normalised_texts(run_script("getFrames", "getFrames()")), json::Encoding::wtf8);
+    // the host's text, to be written straight into the reply. The script
+    // sends each text once and the client reads it twice: `text` is derived
+    // here, and the host's reply let go before the check.
+    std::string frames_text = with_normalised_texts(run_script("getFrames", "getFrames()"));
+    json::Value frames = json::parse_to_pass_on(std::move(frames_text), json::Encoding::wtf8);
     if (frames.json_type() != json::Type::array) unexpected_reply("capture_document_frames");
     return json::object_of("revision", identity.revision(), "frames", std::move(frames));
   });
