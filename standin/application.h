@@ -50,6 +50,9 @@ class Application {
   const std::vector<OpenDocument>& documents() const { return documents_; }
 
   std::uint64_t redraws = 0;
+  // The execution mode the latest DoJavaScript that ran was given; none when
+  // it was left out.
+  std::optional<double> script_mode;
   AccessCounts accesses;
   Faults faults;
   BusySpell busy;
