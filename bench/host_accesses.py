@@ -5,6 +5,10 @@ sizes and batches of several sizes. Prints a table, and the growth between
 sizes, which is the same number at every step when growth is linear.
 
   host_accesses.py SIDECAR STANDIN [--frames 100,1000,10000] [--groups 10,100,1000]
+                   [--host '{"sameWrapper": true}']
+
+--host gives the documents' `host` member: the stand-in plays another
+reading of Illustrator (docs/standin.md, "Host readings").
 
 Exits with 1 when any operation's growth is not linear."""
 
@@ -32,7 +36,7 @@ class Process:
         self.proc.stdout.close()
 
 
-def document(frames):
+def document(frames, readings):
     """Frames of Vietnamese text, unnamed, on three layers; the last one
     selected, so that finding it walks every frame before it."""
     return {"name": "Accesses.ai",
@@ -40,7 +44,8 @@ def document(frames):
             "frames": [{"id": f"f{i}", "layer": f"l{i % 3}",
                         "contents": "Ti\u1ebfng Vi\u1ec7t\rl\u00e0 ng\u00f4n ng\u1eef"}
                        for i in range(frames)],
-            "selection": {"frame": f"f{frames - 1}", "start": 0, "end": 5}}
+            "selection": {"frame": f"f{frames - 1}", "start": 0, "end": 5},
+            "host": readings}
 
 
 def batch(frames, groups):
@@ -58,7 +63,7 @@ def batch(frames, groups):
 
 
 def measure(host, sidecar, frames, method, **members):
-    host.exchange({"command": "open", "document": document(frames)})
+    host.exchange({"command": "open", "document": document(frames, sidecar.readings)})
     sidecar.next_id += 1
     reply = sidecar.exchange(dict(id=sidecar.next_id, method=method, **members))
     if not reply.get("ok"):
@@ -75,6 +80,7 @@ def main():
     parser.add_argument("--frames", default="100,1000,10000")
     parser.add_argument("--groups", default="10,100,1000")
     parser.add_argument("--json", help="also write the rows to this file")
+    parser.add_argument("--host", default="{}", help="the documents' host member, as JSON")
     args = parser.parse_args()
     frame_counts = [int(n) for n in args.frames.split(",")]
     group_counts = [int(n) for n in args.groups.split(",")]
@@ -87,6 +93,7 @@ def main():
             sys.exit("the stand-in host did not start")
         sidecar = Process([args.sidecar], env)
         sidecar.next_id = 0
+        sidecar.readings = json.loads(args.host)
         rows = []  # (operation, frames, edits, accesses)
         for frames in frame_counts:
             rows.append(("capture_document_frames", frames, 0,

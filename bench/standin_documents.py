@@ -49,4 +49,5 @@ def capture_script(scripts_directory):
     def read(name):
         with open(os.path.join(scripts_directory, name + ".js"), encoding="utf-8") as file:
             return file.read()
-    return read("prelude") + "\n" + read("getFrames") + "\nencode(getFrames());\n"
+    return ("(function () {\n" + read("prelude") + "\n" + read("getFrames") +
+            "\nreturn encode(getFrames());\n}());\n")

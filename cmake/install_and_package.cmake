@@ -1,8 +1,9 @@
 # What `cmake --install` puts where, and the release archive CPack makes of it.
 #
-# Windows (the archive, one folder): the two programs, README.md and the
-# client developer's documents under docs/, side by side. Elsewhere: the
-# usual bin/ and share/doc/ places.
+# Windows (the archive, one folder): the two programs, README.md, LICENSE and
+# NOTICES.md side by side, with the documents, the stand-in's sample documents
+# and the sample clients in the folders they have in the source tree.
+# Elsewhere: the usual bin/ and share/doc/ places.
 if(WIN32)
   set(SIDECAR_INSTALL_BINDIR .)
   set(SIDECAR_INSTALL_DOCDIR .)
@@ -13,19 +14,29 @@ else()
 endif()
 
 install(TARGETS illustrator-sidecar illustrator-standin RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
-install(FILES README.md DESTINATION ${SIDECAR_INSTALL_DOCDIR})
-install(FILES docs/protocol.md docs/standin.md DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
-# The field check, for the person beside a real Illustrator, and its guide.
+install(FILES README.md LICENSE NOTICES.md DESTINATION ${SIDECAR_INSTALL_DOCDIR})
+# Every document README.md links to, with the pictures they show; the links
+# keep the source tree's layout, so they resolve in the installed tree too.
+file(GLOB SIDECAR_DOCUMENTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${SIDECAR_DOCUMENTS} DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
+install(DIRECTORY docs/images DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
+# The documents the stand-in opens, and the sample clients.
+install(DIRECTORY standin/samples DESTINATION ${SIDECAR_INSTALL_DOCDIR}/standin
+        FILES_MATCHING PATTERN "*.json")
+install(FILES tools/sidecar_client.py DESTINATION ${SIDECAR_INSTALL_DOCDIR}/tools)
+install(FILES examples/README.md DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples)
+install(DIRECTORY examples/csharp DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples
+        FILES_MATCHING PATTERN "*.cs" PATTERN "*.md")
+# The field check, for the person beside a real Illustrator; its guide,
+# docs/field-check.md, is among the documents above.
 install(TARGETS illustrator-sidecar-check RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
-install(FILES docs/field-check.md DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
-# The picture that README.md and docs/protocol.md show.
-install(FILES docs/images/book_fair.png DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs/images)
 
 set(CPACK_PACKAGE_NAME illustrator-sidecar)
 set(CPACK_PACKAGE_VENDOR illustrator-sidecar)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Reads and corrects the text of the document open in Illustrator, for a spell checker")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The programs are built with debug information; what ships is stripped.
 set(CPACK_STRIP_FILES TRUE)
 # <archive>.sha256 beside the archive, in the format `sha256sum -c` reads.

@@ -1,27 +1,36 @@
-// The highlighted text, with the object id of the first frame of its story
-// and its position in that story; null when no text is selected.
+// The highlighted text as the host holds it (the sidecar turns its line ends
+// into LF), with the object id of the first frame of its story and its
+// position in that story; null when no text is selected.
 function doCaptureSelectedText() {
   var doc = app.activeDocument;
   var selection = doc.selection;
   if (!selection || selection.typename !== "TextRange") return null;
-  var first = selection.story.textFrames[0];
+  var storyFrames = selection.story.textFrames;
+  var first = storyFrames[0];
   var name = first.name;
   var path = doc.path;
   return {
-    text: normalise(selection.contents),
+    text: selection.contents,
     persistent: path !== undefined && path !== "",
-    objectId: name !== "" ? name : positionId(doc.textFrames, first),
+    objectId: name !== "" ? name : positionId(doc.textFrames, first, storyFrames),
     start: selection.characterOffset - 1
   };
 }
 
-// An unnamed frame's id: its position among the document's frames, found by
-// identity, or the empty text when it is not among them. Named frames never
-// need the walk.
-function positionId(frames, frame) {
+// An unnamed frame's id: its position among the document's frames, or the
+// empty text when it is not among them. Named frames never need the walk.
+// Each read hands out a new wrapper, so identity never finds the frame. Where
+// `==` finds it again (the host's classes define it; one more read of it
+// tells), the walk compares with `==`; else by `uuid`, where the host has
+// one, at one more read per frame.
+function positionId(frames, frame, storyFrames) {
+  var uuid = frame == storyFrames[0] ? undefined : frame.uuid;
   var count = frames.length;
   for (var i = 0; i < count; i++) {
-    if (frames[i] === frame) return objectIdOf("", i);
+    var candidate = frames[i];
+    if (uuid !== undefined ? candidate.uuid === uuid : candidate == frame) {
+      return objectIdOf("", i);
+    }
   }
   return "";
 }

@@ -12,11 +12,15 @@ function doReplace(items) {
     var frame = frames[group.key];
     if (frame === undefined) continue;
     group.edits.sort(byPositionDescending);
+    // Where the frame's own text begins in the host's count, read once per
+    // frame: edits in the frame never move it.
+    var base;
     for (var e = 0; e < group.edits.length; e++) {
       var edit = group.edits[e].edit;
       var range = frame.textRange;
-      range.start = edit.start;
-      range.end = edit.end;
+      if (e === 0) base = range.start;
+      range.start = shifted(base, edit.start);
+      range.end = shifted(base, edit.end);
       var expected = edit.expected;
       if (isGuarded(expected)) {
         if (typeof expected !== "string") throw new Error("An expected text is not a text");

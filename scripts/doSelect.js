@@ -1,20 +1,31 @@
-// Shows one passage: reveals and unlocks its frame and the layers around it,
+// Shows one passage: reveals and unlocks its frame and the groups and layers
+// around it (Illustrator selects no text inside a hidden or locked group),
 // selects the passage and centres the first view on the frame.
 function doSelect(objectId, start, end) {
   var doc = app.activeDocument;
   doc.activate();
   var frame = findFrame(doc.textFrames, objectId);
   if (frame === null) return false;
-  for (var layer = frame.layer; layer && layer.typename === "Layer"; layer = layer.parent) {
-    layer.visible = true;
-    layer.locked = false;
+  // Up from the innermost group to the outermost layer; a frame's parent is
+  // its group, or its layer when it stands in none.
+  for (var around = frame.parent; around; around = around.parent) {
+    var kind = around.typename;
+    if (kind === "GroupItem") {
+      around.hidden = false;
+    } else if (kind === "Layer") {
+      around.visible = true;
+    } else {
+      break;
+    }
+    around.locked = false;
   }
   frame.hidden = false;
   frame.locked = false;
   doc.selection = null;
   var range = frame.textRange;
-  range.start = start;
-  range.end = end;
+  var base = range.start;
+  range.start = shifted(base, start);
+  range.end = shifted(base, end);
   range.select(false);
   try {
     var bounds = frame.visibleBounds;

@@ -52,9 +52,14 @@ function encodeInto(value, out) {
   }
 }
 
-// A frame's text with CR and U+0003 turned into LF; the length stays.
-function normalise(text) {
-  return text.replace(/[\r\u0003]/g, "\n");
+// Positions the client gives count in the frame's own text. Illustrator
+// counts a threaded frame's range positions from the start of its story, so
+// every script adds the frame's own `textRange.start` (0 where a host counts
+// per frame) before it addresses a position. A position that is not a number
+// goes to the host as it came, for the host to refuse: added to a number, a
+// text or null would become a position.
+function shifted(base, position) {
+  return typeof position === "number" ? base + position : position;
 }
 
 // The id by which the client names a frame: its name, or else its position

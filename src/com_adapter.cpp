@@ -6,12 +6,26 @@
 #include "embedded_scripts.h"
 #include "json/reader.h"
 #include "json/writer.h"
+#include "normalised_text.h"
 #include "selection_end.h"
 #include "whole_number.h"
 
 namespace {
 
 constexpr std::string_view kProgId = "Illustrator.Application";
+
+// Illustrator runs every script in one engine for its whole life, shared
+// with the user's own scripts: each script lives inside one function, so
+// that it defines nothing global and no global another script left changes
+// what it does.
+constexpr std::string_view kScriptOpening = "(function () {\n";
+constexpr std::string_view kCallOpening = "\nreturn encode(";
+constexpr std::string_view kScriptClosing = ");\n}());\n";
+
+// DoJavaScript's execution mode that never starts the script debugger
+// (aiNeverShowDebugger): with a debugger installed, a failing script could
+// otherwise stop Illustrator in it, and every request after it would wait.
+constexpr double kNeverShowDebugger = 1;
 
 [[noreturn]] void unexpected_reply(std::string_view operation) {
   throw std::runtime_error("Illustrator gave an unexpected reply to " + std::string(operation));
@@ -81,8 +95,9 @@ std::string IllustratorComAdapter::script_start(std::string_view script, std::si
   const std::string_view prelude = get_jsx();
   const std::string_view body = scripts::text(script);
   std::string text;
-  text.reserve(prelude.size() + body.size() + call_size + 16);
-  text.append(prelude).append("\n").append(body).append("\nencode(");
+  text.reserve(kScriptOpening.size() + prelude.size() + 1 + body.size() + kCallOpening.size() +
+               call_size + kScriptClosing.size());
+  text.append(kScriptOpening).append(prelude).append("\n").append(body).append(kCallOpening);
   return text;
 }
 
@@ -92,9 +107,12 @@ std::string IllustratorComAdapter::run_script(std::string_view script,
 }
 
 std::string IllustratorComAdapter::run_assembled(std::string text) const {
-  text.append(");\n");
+  text.append(kScriptClosing);
+  // The script, no arguments for it, and the execution mode.
   std::vector<automation::Value> args;
   args.emplace_back(std::move(text));
+  args.emplace_back(std::monostate{});
+  args.emplace_back(kNeverShowDebugger);
   return automation::take_text(app_->call("DoJavaScript", std::move(args)), "DoJavaScript");
 }
 
@@ -115,9 +133,11 @@ json::Value IllustratorComAdapter::capture_document_frames() {
     const DocumentIdentity identity = identify_document();
     // Frame texts come from a UTF-16 world and may hold lone surrogates. The
     // frames only pass through to the client, so they are checked and kept as
-    // the host's text, to be written straight into the reply.
-    json::Value frames =
-        json::parse_to_pass_on(run_script("getFrames", "getFrames()"), json::Encoding::wtf8);
+    // the host's text, to be written straight into the reply. The script
+    // sends each text once and the client reads it twice: `text` is derived
+    // here, and the host's reply let go before the check.
+    std::string frames_text = with_normalised_texts(run_script("getFrames", "getFrames()"));
+    json::Value frames = json::parse_to_pass_on(std::move(frames_text), json::Encoding::wtf8);
     if (frames.json_type() != json::Type::array) unexpected_reply("capture_document_frames");
     return json::object_of("revision", identity.revision(), "frames", std::move(frames));
   });
@@ -134,15 +154,17 @@ json::Value IllustratorComAdapter::capture_selected_text() {
     }
     const json::Value selection = json::parse(reply, json::Encoding::wtf8);
     const char* operation = "capture_selected_text";
-    const json::Value& text = member(selection, "text", operation);
+    const json::Value* text = selection.find("text");
+    if (!text || !text->is_string()) unexpected_reply(operation);
+    std::string normalised = text->as_string();
+    normalise_line_ends(normalised);
     const json::Value& start = member(selection, "start", operation);
-    if (!text.is_string()) unexpected_reply(operation);
-    json::Value end = selection_end(start, text.as_string());
+    json::Value end = selection_end(start, normalised);
     return json::object_of(
         "document_id", automation::take_text(identity.document->get("Name"), "Name"), "revision",
-        identity.revision(), "text", text, "persistent", member(selection, "persistent", operation),
-        "object_id", member(selection, "objectId", operation), "start", start, "end",
-        std::move(end));
+        identity.revision(), "text", std::move(normalised), "persistent",
+        member(selection, "persistent", operation), "object_id",
+        member(selection, "objectId", operation), "start", start, "end", std::move(end));
   });
 }
 

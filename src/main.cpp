@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "com_adapter.h"
+#include "leading_byte_order_mark.h"
 #include "line_splitter.h"
 #include "process_memory.h"
 #include "request_loop.h"
@@ -24,9 +25,12 @@ int main() {
     reply.clear();
     return !answer_line(adapter, line, reply) || write_output(reply.view());
   };
+  const auto split = [&](std::string_view bytes) { return lines.push(bytes, answer); };
+  LeadingByteOrderMark mark;
   while (const std::size_t count = read_input(buffer.data(), buffer.size())) {
-    if (!lines.push(std::string_view(buffer.data(), count), answer)) return 0;
+    if (!mark.push(std::string_view(buffer.data(), count), split)) return 0;
   }
+  if (!mark.finish(split)) return 0;
   lines.finish(answer);
   return 0;
 }

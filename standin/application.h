@@ -54,6 +54,9 @@ class Application {
 
   std::uint64_t redraws = 0;
   std::uint64_t documents_made = 0;  // by scripts, for their names
+  // The execution mode the latest DoJavaScript that ran was given; none when
+  // it was left out.
+  std::optional<double> script_mode;
   AccessCounts accesses;
   Faults faults;
   BusySpell busy;

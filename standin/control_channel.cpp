@@ -127,7 +127,19 @@ json::Object busy(Application& app, const json::Value& command) {
   return {{"rejected", static_cast<std::int64_t>(refused)}};
 }
 
-json::Object run(Application& app, const json::Value& command, bool& quit_requested) {
+// Runs a script in the host's engine as a user's script would: what it
+// leaves in the engine stays for every later script. Counts no accesses.
+json::Object run_script(ScriptEngine& engine, const json::Value& command) {
+  check_members(command, {"script"});
+  const json::Value* script = command.find("script");
+  if (!script || !script->is_string()) throw HostError("run_script needs \"script\", a text");
+  ScriptOutcome outcome = engine.run(script->as_string());
+  if (!outcome.succeeded) throw HostError(outcome.text);
+  return {{"result", std::move(outcome.text)}};
+}
+
+json::Object run(Application& app, ScriptEngine& engine, const json::Value& command,
+                 bool& quit_requested) {
   const json::Value* name = command.is_object() ? command.find("command") : nullptr;
   if (!name || !name->is_string()) throw HostError("a command is an object with \"command\"");
   const std::string& verb = name->as_string();
@@ -137,6 +149,7 @@ json::Object run(Application& app, const json::Value& command, bool& quit_reques
   if (verb == "picture") return picture(app, command);
   if (verb == "fail_next_script") return fail_next_script(app, command);
   if (verb == "busy") return busy(app, command);
+  if (verb == "run_script") return run_script(engine, command);
   if (verb != "snapshot" && verb != "exit_in_next_script" && verb != "quit" &&
       verb != "misname_documents") {
     throw HostError("unknown command \"" + verb + "\"");
@@ -159,9 +172,10 @@ std::string failure(const std::string& error) {
 
 }  // namespace
 
-std::string handle_control(Application& app, std::string_view command_line, bool& quit_requested) {
+std::string handle_control(Application& app, ScriptEngine& engine, std::string_view command_line,
+                           bool& quit_requested) {
   try {
-    json::Object reply = run(app, json::parse(command_line), quit_requested);
+    json::Object reply = run(app, engine, json::parse(command_line), quit_requested);
     reply.insert(reply.begin(), {"ok", true});
     return json::write(reply);
   } catch (const json::ParseError& e) {

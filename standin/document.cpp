@@ -1,8 +1,23 @@
 #include "document.h"
 
 #include <algorithm>
+#include <string>
 
 namespace standin {
+
+std::u16string new_frame_uuid(Document& document) {
+  // Far from the positions that serve as ids, so that neither passes for the other.
+  const std::string digits = std::to_string(100000 + ++document.uuids_handed_out);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+bool in_hidden_or_locked_group(const Document& document, std::size_t frame) {
+  for (std::optional<std::size_t> group = document.frames[frame].group; group;
+       group = document.groups[*group].parent) {
+    if (document.groups[*group].hidden || document.groups[*group].locked) return true;
+  }
+  return false;
+}
 
 std::size_t offset_in_story(const Document& document, std::size_t frame) {
   std::size_t offset = 0;

@@ -23,6 +23,18 @@ struct Layer {
   std::vector<std::size_t> sublayers;  // in file order
 };
 
+// A group of page items, a clipping group among them. The frames inside
+// belong to the document's textFrames all the same.
+struct Group {
+  std::string id;  // the document file's key for it
+  std::u16string name;
+  bool hidden = false;
+  bool locked = false;
+  bool clipped = false;
+  std::size_t layer = 0;
+  std::optional<std::size_t> parent;  // the enclosing group; none on the layer itself
+};
+
 struct TextFrame {
   std::string id;  // the document file's key for it; may be empty
   std::u16string name;
@@ -30,8 +42,10 @@ struct TextFrame {
   bool hidden = false;
   bool locked = false;
   std::size_t layer = 0;
+  std::optional<std::size_t> group;        // the innermost enclosing group
   std::array<double, 4> visible_bounds{};  // left, top, right, bottom
   std::size_t story = 0;
+  std::u16string uuid;  // unique in the document, for the frame's whole life
 };
 
 // Text threaded through frames: the story's text is their contents joined.
@@ -63,6 +77,23 @@ struct View {
   bool readable = true;
 };
 
+// Where Illustrator versions, or readings of its reference, differ; each
+// default is the harsher one for scripts.
+struct HostReadings {
+  // A threaded frame's ranges count from the start of its story; otherwise
+  // from the start of the frame's own text.
+  bool ranges_count_from_story = true;
+  // Text frames have `uuid` (recent versions); older ones have none.
+  bool frames_have_uuid = true;
+  // Every read of a frame, layer or other object hands out the same wrapper,
+  // so that `==` and `===` find it: how a host whose classes define `==`
+  // looks to a script comparing with `==`.
+  bool same_wrapper = false;
+  // DoJavaScript refuses the optional arguments (a host whose type library
+  // has the script alone).
+  bool script_only_do_javascript = false;
+};
+
 struct Document {
   std::u16string name;
   std::u16string full_name;
@@ -70,13 +101,22 @@ struct Document {
   std::u16string path;
   std::vector<Layer> layers;             // every layer, each after the one enclosing it
   std::vector<std::size_t> top_layers;   // in file order
+  std::vector<Group> groups;             // every group, each after the one enclosing it
   std::vector<TextFrame> frames;         // every frame, in file order
   std::vector<std::size_t> text_frames;  // the frames the document lists, in order
   std::vector<Story> stories;
   Selection selection;
   View view;
   std::uint64_t activations = 0;  // calls of activate() by scripts
+  std::uint64_t uuids_handed_out = 0;
+  HostReadings readings;
 };
+
+// A `uuid` no frame of the document has had.
+std::u16string new_frame_uuid(Document& document);
+
+// True when a group enclosing `frame`, at any depth, is hidden or locked.
+bool in_hidden_or_locked_group(const Document& document, std::size_t frame);
 
 // Where `frame`'s text begins within its story.
 std::size_t offset_in_story(const Document& document, std::size_t frame);

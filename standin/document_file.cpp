@@ -112,7 +112,8 @@ class DocumentBuilder {
  public:
   Document build(const json::Value& value) {
     check_members(value, "document",
-                  {"name", "fullName", "path", "layers", "frames", "stories", "selection", "view"});
+                  {"name", "fullName", "path", "layers", "groups", "frames", "stories", "selection",
+                   "view", "host"});
     const json::Value* name = value.find("name");
     if (!name) fail("document", "\"name\" is missing");
     document_.name = text(*name, "document", "name");
@@ -129,12 +130,16 @@ class DocumentBuilder {
       document_.layers.push_back(std::move(layer));
       document_.top_layers.push_back(0);
     }
+    if (const json::Value* groups = value.find("groups")) {
+      for (const json::Value& group : array(*groups, "document", "groups")) read_group(group);
+    }
     if (const json::Value* frames = value.find("frames")) {
       for (const json::Value& frame : array(*frames, "document", "frames")) read_frame(frame);
     }
     read_stories(value.find("stories"));
     read_selection(value.find("selection"));
     read_view(value.find("view"));
+    read_readings(value.find("host"));
     return std::move(document_);
   }
 
@@ -186,12 +191,48 @@ class DocumentBuilder {
     return index;
   }
 
+  // An item stands in the group it names, and so on that group's layer, or
+  // else on the layer it names (by default the first top-level one).
+  void place(const json::Value& value, const std::string& where, std::size_t& layer,
+             std::optional<std::size_t>& group) {
+    const json::Value* group_id = value.find("group");
+    const json::Value* layer_reference = value.find("layer");
+    if (group_id && layer_reference) fail(where, "give \"layer\" or \"group\", not both");
+    layer = document_.top_layers.front();
+    if (layer_reference) layer = layer_by_reference(*layer_reference, where);
+    if (group_id) {
+      const auto found =
+          group_id->is_string() ? group_ids_.find(group_id->as_string()) : group_ids_.end();
+      if (found == group_ids_.end()) fail(where, "\"group\" names no group before it by its id");
+      group = found->second;
+      layer = document_.groups[found->second].layer;
+    }
+  }
+
+  void read_group(const json::Value& value) {
+    const std::size_t index = document_.groups.size();
+    const std::string where = describe("group", index);
+    check_members(value, where, {"id", "name", "hidden", "locked", "clipped", "layer", "group"});
+    Group group;
+    group.id = id_or_empty(value, where);
+    if (group.id.empty()) fail(where, "needs \"id\"");
+    group.name = text_or(value, where, "name", u"");
+    group.hidden = flag_or(value, where, "hidden", false);
+    group.locked = flag_or(value, where, "locked", false);
+    group.clipped = flag_or(value, where, "clipped", false);
+    place(value, where, group.layer, group.parent);
+    if (!group_ids_.emplace(group.id, index).second) {
+      fail(where, "another group has the id \"" + group.id + "\"");
+    }
+    document_.groups.push_back(std::move(group));
+  }
+
   void read_frame(const json::Value& value) {
     const std::size_t index = document_.frames.size();
     const std::string where = describe("frame", index);
-    check_members(
-        value, where,
-        {"id", "name", "contents", "hidden", "locked", "layer", "visibleBounds", "listed"});
+    check_members(value, where,
+                  {"id", "name", "contents", "hidden", "locked", "layer", "group", "visibleBounds",
+                   "listed"});
     TextFrame frame;
     frame.id = id_or_empty(value, where);
     frame.name = text_or(value, where, "name", u"");
@@ -199,15 +240,13 @@ class DocumentBuilder {
     frame.hidden = flag_or(value, where, "hidden", false);
     frame.locked = flag_or(value, where, "locked", false);
     frame.visible_bounds = numbers_or<4>(value, where, "visibleBounds", {0, 0, 0, 0});
-    frame.layer = document_.top_layers.front();
-    if (const json::Value* layer = value.find("layer")) {
-      frame.layer = layer_by_reference(*layer, where);
-    }
+    place(value, where, frame.layer, frame.group);
     if (!frame.id.empty() && !frame_ids_.emplace(frame.id, index).second) {
       fail(where, "another frame has the id \"" + frame.id + "\"");
     }
     if (flag_or(value, where, "listed", true)) document_.text_frames.push_back(index);
     frame.story = kNoStory;
+    frame.uuid = new_frame_uuid(document_);
     document_.frames.push_back(std::move(frame));
   }
 
@@ -283,12 +322,25 @@ class DocumentBuilder {
     document_.view.readable = !flag_or(*value, "view", "unreadable", false);
   }
 
+  void read_readings(const json::Value* value) {
+    if (!value) return;
+    check_members(*value, "host", {"rangesCountFromStory", "uuid", "sameWrapper", "scriptOnly"});
+    HostReadings& readings = document_.readings;
+    readings.ranges_count_from_story =
+        flag_or(*value, "host", "rangesCountFromStory", readings.ranges_count_from_story);
+    readings.frames_have_uuid = flag_or(*value, "host", "uuid", readings.frames_have_uuid);
+    readings.same_wrapper = flag_or(*value, "host", "sameWrapper", readings.same_wrapper);
+    readings.script_only_do_javascript =
+        flag_or(*value, "host", "scriptOnly", readings.script_only_do_javascript);
+  }
+
   static constexpr std::size_t kNoStory = static_cast<std::size_t>(-1);
   static constexpr std::size_t kMaxLayerDepth = 100;
   Document document_;
   std::unordered_map<std::string, std::size_t> layer_ids_;
   std::unordered_multimap<std::string, std::size_t> layer_names_;
   std::unordered_map<std::string, std::size_t> frame_ids_;
+  std::unordered_map<std::string, std::size_t> group_ids_;
 };
 
 }  // namespace

@@ -57,6 +57,8 @@ ScriptValue add_document(ScriptWorld& world, const Binding&, std::span<const Inc
   document.path_kind = PathKind::text;
   document.layers.push_back(Layer{"", u"Layer 1", true, true, false, std::nullopt, {}});
   document.top_layers.push_back(0);
+  // The readings are the host's: a new document plays them as the open ones do.
+  if (const Document* active = world.app.active()) document.readings = active->readings;
   world.app.open(std::move(document));
   return object(Kind::document, *world.app.active());
 }

@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "application.h"
@@ -53,14 +54,11 @@ class StandinHost final : public Host {
       unknown_member("document", method);
     }
     if (!same_name(method, "DoJavaScript")) unknown_member("application", method);
-    if (args.size() != 1 || !std::holds_alternative<std::string>(args[0])) {
-      throw HostError("DoJavaScript takes one argument, the script's text");
-    }
-    return do_javascript(std::get<std::string>(args[0]));
+    return do_javascript(args);
   }
 
   std::string control(std::string_view command_line) override {
-    return handle_control(app_, command_line, quit_requested_);
+    return handle_control(app_, engine(), command_line, quit_requested_);
   }
 
   bool quit_requested() const override { return quit_requested_; }
@@ -79,12 +77,43 @@ class StandinHost final : public Host {
     throw HostError("no object has the id " + std::to_string(object));
   }
 
-  std::string do_javascript(std::string_view script) {
+  // DoJavaScript(script, arguments, executionMode), the last two optional
+  // as in Illustrator's type library; an empty value leaves one out.
+  std::string do_javascript(const std::vector<Value>& args) {
+    if (args.size() > 1 && takes_the_script_alone()) {
+      throw HostArgumentCount("DoJavaScript takes one argument here, the script's text");
+    }
+    if (args.empty() || args.size() > 3 || !std::holds_alternative<std::string>(args[0])) {
+      throw HostError("DoJavaScript takes the script's text and at most two more arguments");
+    }
+    if (args.size() > 1 && !std::holds_alternative<std::monostate>(args[1])) {
+      throw HostError("the stand-in passes no arguments to scripts: leave them out");
+    }
+    std::optional<double> mode;
+    if (args.size() > 2 && !std::holds_alternative<std::monostate>(args[2])) {
+      const double* given = std::get_if<double>(&args[2]);
+      if (!given || (*given != 1 && *given != 2 && *given != 3)) {
+        throw HostError("the execution mode is 1, 2 or 3");
+      }
+      mode = *given;
+    }
+    app_.script_mode = mode;
+    return run_script(std::get<std::string>(args[0]));
+  }
+
+  bool takes_the_script_alone() const {
+    for (const OpenDocument& open : app_.documents()) {
+      if (open.document->readings.script_only_do_javascript) return true;
+    }
+    return false;
+  }
+
+  std::string run_script(std::string_view script) {
     if (auto failure = std::exchange(app_.faults.fail_next_script, std::nullopt)) {
       app_.accesses.last = 0;
       throw HostError(*failure);
     }
-    ScriptOutcome outcome = run_script(app_, script);
+    ScriptOutcome outcome = engine().run(script);
     app_.accesses.last = outcome.accesses;
     app_.accesses.total += outcome.accesses;
     // The script has run but its caller never hears back, as when the real
@@ -94,7 +123,14 @@ class StandinHost final : public Host {
     return std::move(outcome.text);
   }
 
+  // Made at the first script, then kept for the host's life.
+  ScriptEngine& engine() {
+    if (!engine_) engine_ = std::make_unique<ScriptEngine>(app_);
+    return *engine_;
+  }
+
   Application app_;
+  std::unique_ptr<ScriptEngine> engine_;
   bool quit_requested_ = false;
 };
 

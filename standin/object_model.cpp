@@ -12,6 +12,7 @@ namespace {
 Document& doc(const Binding& b) { return *b.document; }
 TextFrame& frame(const Binding& b) { return b.document->frames[b.index]; }
 Layer& layer(const Binding& b) { return b.document->layers[b.index]; }
+Group& group(const Binding& b) { return b.document->groups[b.index]; }
 RangeState& range(ScriptWorld& world, const Binding& b) { return world.ranges[b.index]; }
 
 Binding object(Kind kind, Document& document, std::size_t index = 0) {
@@ -42,6 +43,19 @@ std::u16string text(const Incoming& value, std::string_view name) {
   return value.text;
 }
 
+// The group an item stands in, or else its layer.
+Binding parent_of(Document& document, std::optional<std::size_t> group, std::size_t layer) {
+  return group ? object(Kind::group, document, *group) : object(Kind::layer, document, layer);
+}
+
+// Illustrator will not select or change the text of a frame inside a hidden
+// or locked group.
+void check_editable(const Document& document, std::size_t frame) {
+  if (in_hidden_or_locked_group(document, frame)) {
+    fail("The text frame is inside a hidden or locked group");
+  }
+}
+
 // --- text ranges -----------------------------------------------------------
 
 std::size_t story_of(const Document& document, const RangeState& r) {
@@ -63,20 +77,29 @@ std::size_t story_position(const Document& document, const RangeState& r, std::s
   return r.whole_story ? position : offset_in_story(document, r.frame) + position;
 }
 
+// Where the positions a script sees of `r` begin.
+std::size_t shown_from(const Document& document, const RangeState& r) {
+  return r.counts_from_story ? offset_in_story(document, r.frame) : 0;
+}
+
+// A position a script gives, as `r` keeps it. A range that counts from its
+// story still takes only positions within its own frame.
 std::size_t range_position(ScriptWorld& world, const Binding& b, const Incoming& value,
                            std::string_view name) {
   RangeState& r = range(world, b);
   clamp(doc(b), r);
+  const std::size_t from = shown_from(doc(b), r);
   const std::size_t length = container_length(doc(b), r);
   if (value.type != Incoming::Type::number || !std::isfinite(value.number) ||
       value.number != std::floor(value.number)) {
     fail(std::string(name) + " takes a whole number");
   }
-  if (value.number < 0 || value.number > static_cast<double>(length)) {
-    fail(std::string(name) + " " + decimal(value.number) + " lies outside the text (0 to " +
-         std::to_string(length) + ")");
+  if (value.number < static_cast<double>(from) ||
+      value.number > static_cast<double>(from + length)) {
+    fail(std::string(name) + " " + decimal(value.number) + " lies outside the text (" +
+         std::to_string(from) + " to " + std::to_string(from + length) + ")");
   }
-  return static_cast<std::size_t>(value.number);
+  return static_cast<std::size_t>(value.number) - from;
 }
 
 ScriptValue range_contents(ScriptWorld& world, const Binding& b) {
@@ -89,6 +112,7 @@ ScriptValue range_contents(ScriptWorld& world, const Binding& b) {
 void replace_range_contents(ScriptWorld& world, const Binding& b, const Incoming& value) {
   const std::u16string replacement = text(value, "contents");
   RangeState& r = range(world, b);
+  check_editable(doc(b), r.frame);
   clamp(doc(b), r);
   if (r.whole_story) {
     replace_story_text(doc(b), story_of(doc(b), r), r.start, r.end, replacement);
@@ -100,6 +124,7 @@ void replace_range_contents(ScriptWorld& world, const Binding& b, const Incoming
 
 void select_range(ScriptWorld& world, const Binding& b) {
   RangeState& r = range(world, b);
+  check_editable(doc(b), r.frame);
   clamp(doc(b), r);
   TextSelection selection{r.frame, r.start, r.end};
   if (r.whole_story) {
@@ -208,7 +233,9 @@ const Member kTextFrameMembers[] = {
      Method::none},
     {"contents", [](ScriptWorld&, const Binding& b) { return text_of(frame(b).contents); },
      [](ScriptWorld&, const Binding& b, const Incoming& v) {
-       frame(b).contents = text(v, "contents");
+       const std::u16string contents = text(v, "contents");
+       check_editable(doc(b), b.index);
+       frame(b).contents = contents;
      },
      Method::none},
     {"hidden", [](ScriptWorld&, const Binding& b) -> ScriptValue { return frame(b).hidden; },
@@ -224,7 +251,20 @@ const Member kTextFrameMembers[] = {
      nullptr, Method::none},
     {"textRange",
      [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       return new_range(w, doc(b), {b.index, false, 0, frame(b).contents.size()});
+       return new_range(
+           w, doc(b),
+           {b.index, false, 0, frame(b).contents.size(), doc(b).readings.ranges_count_from_story});
+     },
+     nullptr, Method::none},
+    {"parent",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       return parent_of(doc(b), frame(b).group, frame(b).layer);
+     },
+     nullptr, Method::none},
+    {"uuid",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       if (!doc(b).readings.frames_have_uuid) return Undefined{};
+       return text_of(frame(b).uuid);
      },
      nullptr, Method::none},
     {"visibleBounds",
@@ -261,6 +301,30 @@ const Member kLayerMembers[] = {
     {"typename", read_type_name, nullptr, Method::none},
 };
 
+const Member kGroupMembers[] = {
+    {"name", [](ScriptWorld&, const Binding& b) { return text_of(group(b).name); }, nullptr,
+     Method::none},
+    {"hidden", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).hidden; },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).hidden = flag(v, "hidden"); },
+     Method::none},
+    {"locked", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).locked; },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).locked = flag(v, "locked"); },
+     Method::none},
+    {"clipped", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).clipped; },
+     nullptr, Method::none},
+    {"layer",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       return object(Kind::layer, doc(b), group(b).layer);
+     },
+     nullptr, Method::none},
+    {"parent",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       return parent_of(doc(b), group(b).parent, group(b).layer);
+     },
+     nullptr, Method::none},
+    {"typename", read_type_name, nullptr, Method::none},
+};
+
 const Member kStoryMembers[] = {
     {"textFrames",
      [](ScriptWorld&, const Binding& b) -> ScriptValue {
@@ -291,13 +355,14 @@ const Member kTextRangeMembers[] = {
     {"start",
      [](ScriptWorld& w, const Binding& b) -> ScriptValue {
        clamp(doc(b), range(w, b));
-       return static_cast<double>(range(w, b).start);
+       return static_cast<double>(shown_from(doc(b), range(w, b)) + range(w, b).start);
      },
      [](ScriptWorld& w, const Binding& b, const Incoming& v) {
        const std::size_t start = range_position(w, b, v, "start");
        if (start > range(w, b).end) {
-         fail("start " + std::to_string(start) + " lies after end " +
-              std::to_string(range(w, b).end));
+         const std::size_t from = shown_from(doc(b), range(w, b));
+         fail("start " + std::to_string(from + start) + " lies after end " +
+              std::to_string(from + range(w, b).end));
        }
        range(w, b).start = start;
      },
@@ -305,13 +370,14 @@ const Member kTextRangeMembers[] = {
     {"end",
      [](ScriptWorld& w, const Binding& b) -> ScriptValue {
        clamp(doc(b), range(w, b));
-       return static_cast<double>(range(w, b).end);
+       return static_cast<double>(shown_from(doc(b), range(w, b)) + range(w, b).end);
      },
      [](ScriptWorld& w, const Binding& b, const Incoming& v) {
        const std::size_t end = range_position(w, b, v, "end");
        if (end < range(w, b).start) {
-         fail("end " + std::to_string(end) + " lies before start " +
-              std::to_string(range(w, b).start));
+         const std::size_t from = shown_from(doc(b), range(w, b));
+         fail("end " + std::to_string(from + end) + " lies before start " +
+              std::to_string(from + range(w, b).start));
        }
        range(w, b).end = end;
      },
@@ -351,6 +417,8 @@ std::span<const Member> members_of(Kind kind) {
       return kTextFrameMembers;
     case Kind::layer:
       return kLayerMembers;
+    case Kind::group:
+      return kGroupMembers;
     case Kind::story:
       return kStoryMembers;
     case Kind::view:
@@ -433,7 +501,12 @@ Kind owner_of(Method method) {
   }
 }
 
-bool keeps_identity(Kind kind) { return kind != Kind::text_range && kind != Kind::other_object; }
+bool keeps_identity(const Binding& binding) {
+  // The application and its documents collection stand for no document.
+  if (binding.kind == Kind::application || binding.kind == Kind::documents) return true;
+  return binding.document->readings.same_wrapper && binding.kind != Kind::text_range &&
+         binding.kind != Kind::other_object;
+}
 
 std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
   switch (binding.kind) {
@@ -448,6 +521,8 @@ std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
       return u"TextFrame";
     case Kind::layer:
       return u"Layer";
+    case Kind::group:
+      return u"GroupItem";
     case Kind::story:
       return u"Story";
     case Kind::views:

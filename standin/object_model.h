@@ -21,6 +21,7 @@ enum class Kind {
   text_frames,  // a document's textFrames
   text_frame,
   layer,
+  group,  // a GroupItem
   story,
   story_frames,  // a story's textFrames
   views,
@@ -38,8 +39,8 @@ enum class Kind {
 
 enum class Method { none, redraw, activate, select };
 
-// Which host object a script object stands for. `index` names a frame, layer
-// or story of `document`, an entry of ScriptWorld::ranges for a text range,
+// Which host object a script object stands for. `index` names a frame,
+// layer, group or story of `document`, an entry of ScriptWorld::ranges for a text range,
 // or one of ScriptWorld::other_type_names for another object.
 struct Binding {
   Kind kind;
@@ -48,18 +49,21 @@ struct Binding {
 };
 
 // Positions count within the frame, or within its whole story when
-// `whole_story` is set (ranges read from a document's selection).
+// `whole_story` is set (ranges read from a document's selection). A frame's
+// range that `counts_from_story` keeps them within the frame but shows them
+// to scripts, and takes them, counted from the start of its story.
 struct RangeState {
   std::size_t frame;
   bool whole_story;
   std::size_t start;
   std::size_t end;
+  bool counts_from_story = false;
 };
 
 struct Undefined {};
 
-// A value handed to a script. A Binding of a kind that keeps_identity() is
-// the same script object each time; other kinds are new objects.
+// A value handed to a script. A Binding that keeps_identity() is the same
+// script object each time; others are new objects.
 using ScriptValue = std::variant<Undefined, std::nullptr_t, bool, double, std::u16string, Binding,
                                  std::vector<double>, Method>;
 
@@ -108,7 +112,10 @@ void invoke(ScriptWorld& world, Method method, const Binding& binding);
 // The kind whose objects have `method`.
 Kind owner_of(Method method);
 
-bool keeps_identity(Kind kind);
+// As in Illustrator's engine, each read hands out a new wrapper; only the
+// application is one object, and a document may ask for the same wrapper
+// for each of its objects other than ranges and selected objects.
+bool keeps_identity(const Binding& binding);
 std::u16string type_name(const ScriptWorld& world, const Binding& binding);
 
 }  // namespace standin

@@ -20,18 +20,38 @@ class BindingSession {
   BindingSession(duk_context* context, Application& app) : world{app, {}, {}, {}}, context_(context) {}
 
   // The binding a proxy target, or a proxy used as `this`, stands for.
+  // Throws HostError for an object an earlier script was handed.
   std::optional<Binding> binding_at(duk_idx_t at) {
     if (!duk_is_object(context_, at)) return std::nullopt;
-    // Hidden symbols bypass proxy traps, so this reads the target's slot.
+    at = duk_normalize_index(context_, at);
+    // Hidden symbols bypass proxy traps, so these read the target's slots.
     duk_get_prop_literal(context_, at, DUK_HIDDEN_SYMBOL("binding"));
     const bool present = duk_is_number(context_, -1);
     const auto index = static_cast<std::size_t>(duk_get_number(context_, -1));
-    duk_pop(context_);
-    if (!present || index >= bindings_.size()) return std::nullopt;
+    duk_get_prop_literal(context_, at, DUK_HIDDEN_SYMBOL("script"));
+    const auto script = static_cast<std::uint64_t>(duk_get_number(context_, -1));
+    duk_pop_2(context_);
+    if (!present) return std::nullopt;
+    if (index != kApplicationBinding && script != script_) {
+      throw HostError("the object was handed to an earlier script and stands for nothing now");
+    }
+    if (index >= bindings_.size()) return std::nullopt;
     return bindings_[index];
   }
 
   void push(const ScriptValue& value);
+
+  void begin_script() {
+    ++script_;
+    bindings_.resize(kApplicationBinding + 1);
+    std::erase_if(identities_,
+                  [](const auto& known) { return known.second != kApplicationBinding; });
+    push_stash_member("objects");
+    duk_set_length(context_, -1, kApplicationBinding + 1);
+    duk_pop(context_);
+    world.ranges.clear();
+    world.other_type_names.clear();
+  }
 
   ScriptWorld world;
   std::uint64_t accesses = 0;
@@ -44,7 +64,10 @@ class BindingSession {
     duk_remove(context_, -2);
   }
 
+  // `app`, bound first, stands for the application for the engine's life.
+  static constexpr std::size_t kApplicationBinding = 0;
   duk_context* const context_;
+  std::uint64_t script_ = 0;  // scripts begun
   std::vector<Binding> bindings_;
   // The binding index of each object that keeps its identity; its proxy is
   // kept at that index of the stash's "objects" array.
@@ -286,7 +309,7 @@ void BindingSession::push(const ScriptValue& value) {
 
 void BindingSession::push_object(const Binding& binding) {
   const std::size_t index = bindings_.size();
-  if (keeps_identity(binding.kind)) {
+  if (keeps_identity(binding)) {
     const auto [known, added] =
         identities_.try_emplace({binding.kind, binding.document, binding.index}, index);
     if (!added) {
@@ -300,9 +323,11 @@ void BindingSession::push_object(const Binding& binding) {
   duk_push_object(context_);
   duk_push_number(context_, static_cast<double>(index));
   duk_put_prop_literal(context_, -2, DUK_HIDDEN_SYMBOL("binding"));
+  duk_push_number(context_, static_cast<double>(script_));
+  duk_put_prop_literal(context_, -2, DUK_HIDDEN_SYMBOL("script"));
   push_stash_member("handler");
   duk_push_proxy(context_, 0);
-  if (keeps_identity(binding.kind)) {
+  if (keeps_identity(binding)) {
     push_stash_member("objects");
     duk_dup(context_, -2);
     duk_put_prop_index(context_, -2, static_cast<duk_uarridx_t>(index));
@@ -339,6 +364,8 @@ ScriptBindings::ScriptBindings(duk_context* ctx, Application& app)
 }
 
 ScriptBindings::~ScriptBindings() = default;
+
+void ScriptBindings::begin_script() { session_->begin_script(); }
 
 std::uint64_t ScriptBindings::accesses() const { return session_->accesses; }
 

@@ -1,7 +1,7 @@
 // Puts the object model (object_model.h) into a Duktape heap as the global
 // `app`. Each host object is a proxy made from C whose traps read, write and
 // call its members and count every access (docs/standin.md, "Access
-// counts"); objects that keep their identity are one proxy for the heap's life.
+// counts"); objects that keep their identity are one proxy for the script.
 #pragma once
 
 #include <duktape.h>
@@ -24,6 +24,12 @@ class ScriptBindings {
   ScriptBindings(const ScriptBindings&) = delete;
   ScriptBindings& operator=(const ScriptBindings&) = delete;
 
+  // Before each script: the objects handed to earlier scripts other than
+  // `app` stop standing for anything, so that the bindings of a host that
+  // runs for weeks do not grow with every script.
+  void begin_script();
+
+  // Since the bindings were made.
   std::uint64_t accesses() const;
 
  private:

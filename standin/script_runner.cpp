@@ -53,19 +53,32 @@ std::string error_text(duk_context* ctx) {
 
 }  // namespace
 
-ScriptOutcome run_script(Application& app, std::string_view script) {
-  const DuktapeHeap heap = create_duktape_heap();
-  duk_context* ctx = heap.get();
+ScriptEngine::ScriptEngine(Application& app) : heap_(create_duktape_heap()) {
+  duk_context* ctx = heap_.get();
   apply_es3_profile(ctx);
   install_linear_join(ctx);
-  const ScriptBindings bindings(ctx, app);
+  bindings_ = std::make_unique<ScriptBindings>(ctx, app);
+}
+
+ScriptEngine::~ScriptEngine() = default;
+
+ScriptOutcome ScriptEngine::run(std::string_view script) {
+  duk_context* ctx = heap_.get();
+  bindings_->begin_script();
+  const std::uint64_t accesses_before = bindings_->accesses();
   const std::string source = cesu8_from_utf8(script);
   const bool ran = duk_pcompile_lstring(ctx, 0, source.data(), source.size()) == DUK_EXEC_SUCCESS &&
                    duk_pcall(ctx, 0) == DUK_EXEC_SUCCESS;
+  ScriptOutcome outcome{false, {}, 0};
   if (ran && duk_safe_call(ctx, completion_to_text, nullptr, 1, 1) == DUK_EXEC_SUCCESS) {
-    return {true, engine_text(ctx, -1), bindings.accesses()};
+    outcome = {true, engine_text(ctx, -1), 0};
+  } else {
+    outcome.text = error_text(ctx);
   }
-  return {false, error_text(ctx), bindings.accesses()};
+  // The engine outlives the script: leave its value stack as it was.
+  duk_set_top(ctx, 0);
+  outcome.accesses = bindings_->accesses() - accesses_before;
+  return outcome;
 }
 
 }  // namespace standin

@@ -29,6 +29,11 @@ json::Value layer_state(const Document& document, std::size_t index) {
                       {"layers", std::move(sublayers)}};
 }
 
+json::Value group_state(const Group& group) {
+  return json::Object{
+      {"id", json::Value(group.id)}, {"hidden", group.hidden}, {"locked", group.locked}};
+}
+
 json::Value frame_state(const TextFrame& frame) {
   return json::Object{{"id", id_or_null(frame.id)},
                       {"name", text(frame.name)},
@@ -59,6 +64,8 @@ json::Value document_state(const OpenDocument& open) {
   for (const std::size_t layer : document.top_layers) {
     layers.push_back(layer_state(document, layer));
   }
+  json::Array groups;
+  for (const Group& group : document.groups) groups.push_back(group_state(group));
   json::Array frames;
   for (const TextFrame& frame : document.frames) frames.push_back(frame_state(frame));
   const auto& centre = document.view.center_point;
@@ -69,6 +76,7 @@ json::Value document_state(const OpenDocument& open) {
                       {"view", json::Object{{"centerPoint", json::Array{centre[0], centre[1]}}}},
                       {"selection", selection_state(document)},
                       {"layers", std::move(layers)},
+                      {"groups", std::move(groups)},
                       {"frames", std::move(frames)}};
 }
 
@@ -78,11 +86,14 @@ json::Value snapshot(const Application& app) {
   json::Array documents;
   for (const OpenDocument& open : app.documents()) documents.push_back(document_state(open));
   const Document* active = app.active();
-  return json::Object{{"active", active ? count(app.id_of(active)) : json::Value(nullptr)},
-                      {"redraws", count(app.redraws)},
-                      {"accesses", json::Object{{"last", count(app.accesses.last)},
-                                                {"total", count(app.accesses.total)}}},
-                      {"documents", std::move(documents)}};
+  return json::Object{
+      {"active", active ? count(app.id_of(active)) : json::Value(nullptr)},
+      {"redraws", count(app.redraws)},
+      {"scriptMode", app.script_mode ? json::Value(static_cast<std::int64_t>(*app.script_mode))
+                                     : json::Value(nullptr)},
+      {"accesses",
+       json::Object{{"last", count(app.accesses.last)}, {"total", count(app.accesses.total)}}},
+      {"documents", std::move(documents)}};
 }
 
 }  // namespace standin

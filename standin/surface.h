@@ -24,6 +24,13 @@ class HostBusy : public HostError {
   using HostError::HostError;
 };
 
+// The host took the call but not that many arguments; the COM door answers
+// DISP_E_BADPARAMCOUNT, as a type library's own check would.
+class HostArgumentCount : public HostError {
+ public:
+  using HostError::HostError;
+};
+
 // 0 is the application; other numbers name objects the host handed out.
 using ObjectId = std::uint64_t;
 constexpr ObjectId kApplication = 0;

@@ -117,13 +117,26 @@ FrameFacts facts_of(const Document& document, std::size_t index) {
           !frame.hidden && !frame.locked && own_layer.visible && !own_layer.locked};
 }
 
-// objectId, then the frame's states, its layer's and those of the layers
-// enclosing that one.
+// A group's name (its id when it has none), the kind of group, its states.
+std::string group_name(const Group& group) {
+  return (group.clipped ? "clipping group " : "group ") +
+         (group.name.empty() ? xml(utf16_from_utf8(group.id)) : xml(group.name)) +
+         states(group.hidden, group.locked);
+}
+
+// objectId, then the frame's states, the groups around it, its layer's
+// states and those of the layers enclosing that one.
 std::string frame_label(const Document& document, std::size_t index,
                         const std::optional<std::u16string>& object_id) {
   const TextFrame& frame = document.frames[index];
   std::string label = object_id ? "objectId \u201c" + xml(*object_id) + "\u201d" : "no objectId";
   label += states(frame.hidden, frame.locked);
+  // The groups around the frame, innermost first: the capture does not read
+  // them, but a hidden or locked one keeps its text from being changed.
+  for (std::optional<std::size_t> group = frame.group; group;
+       group = document.groups[*group].parent) {
+    label += " \u00b7 in " + group_name(document.groups[*group]);
+  }
   const Layer& own_layer = document.layers[frame.layer];
   label += " \u00b7 layer " + xml(own_layer.name) + states(!own_layer.visible, own_layer.locked);
   for (std::optional<std::size_t> layer = own_layer.parent; layer;
@@ -327,6 +340,18 @@ class Picture {
       for (const std::size_t sublayer : layer.sublayers) self(self, sublayer, indent + 14);
     };
     for (const std::size_t layer : document_.top_layers) layer_rows(layer_rows, layer, 0);
+
+    if (!document_.groups.empty()) {
+      heading("Groups");
+      for (const Group& group : document_.groups) {
+        double indent = 0;
+        for (auto parent = group.parent; parent; parent = document_.groups[*parent].parent) {
+          indent += 14;
+        }
+        line(indent,
+             group_name(group) + " \u00b7 layer " + xml(document_.layers[group.layer].name));
+      }
+    }
 
     heading("Selection");
     if (const auto* selected = std::get_if<TextSelection>(&document_.selection)) {

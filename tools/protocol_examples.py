@@ -12,6 +12,7 @@ setting:
   no-document    the host runs with no document open
   no-selection   the sample without its selection
   busy           the host refuses every call for a minute (its busy command)
+  NAME           any other word: standin/samples/NAME.json open instead
 
 Every method section (a `### `name`` heading) must hold an example that
 calls it, so that no method goes without one.
@@ -31,6 +32,10 @@ SAMPLE = os.path.join(ROOT, "standin", "samples", "book_fair.json")
 FENCE = re.compile(r"^```text example(?: (?P<setting>[\w-]+))?$")
 METHOD_HEADING = re.compile(r"^### `(?P<method>\w+)`$")
 SETTINGS = ("no-host", "no-document", "no-selection", "busy")
+
+
+def sample_document(name):
+    return os.path.join(ROOT, "standin", "samples", name + ".json")
 
 
 class Example:
@@ -70,7 +75,8 @@ def find_examples(text):
         if not fence:
             continue
         setting = fence["setting"]
-        if setting is not None and setting not in SETTINGS:
+        if setting is not None and setting not in SETTINGS and not os.path.isfile(
+                sample_document(setting)):
             raise SystemExit(f"line {number}: unknown setting {setting!r}")
         first = number
         while number < len(lines) and lines[number] != "```":
@@ -106,7 +112,7 @@ def open_session(setting, sidecar, standin):
         session = Session(sidecar, standin, documents=[SAMPLE])
         session.control({"command": "busy", "seconds": 60})
         return session
-    return Session(sidecar, standin, documents=[SAMPLE])
+    return Session(sidecar, standin, documents=[sample_document(setting) if setting else SAMPLE])
 
 
 def run(example, sidecar, standin):

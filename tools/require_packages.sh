@@ -15,8 +15,9 @@ require_packages() {
     "${missing[@]}" >/dev/null
 }
 
-# What building and testing on Linux needs.
+# What building and testing on Linux needs. mono-mcs, Mono's C# compiler,
+# brings Mono's runtime with it: the C# sample client is built and run.
 LINUX_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev duktape-dev python3 clang-format
-  libbenchmark-dev rapidjson-dev libsimdjson-dev)
+  libbenchmark-dev rapidjson-dev libsimdjson-dev mono-mcs)
 # The plain builds (tools/test_plain_builds.sh) are made with Clang as well.
 PLAIN_BUILD_PACKAGES=(clang)

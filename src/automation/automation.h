@@ -28,7 +28,8 @@ class Busy : public Error {
 class Object;
 using ObjectPtr = std::shared_ptr<Object>;
 
-// A value crossing the seam. Text is UTF-8 that may hold lone surrogates.
+// A value crossing the seam. Text is UTF-8 that may hold lone surrogates. As
+// an argument, the empty value leaves an optional argument out.
 using Value = std::variant<std::monostate, bool, double, std::string, ObjectPtr>;
 
 // A remote object reference. Calls fail with Error once the host is gone.

@@ -10,7 +10,8 @@ constexpr Member kDocumentMembers[] = {
 
 constexpr Member kApplicationMembers[] = {
     {"ActiveDocument", Member::Kind::property, 0, &kDocumentKind},
-    {"DoJavaScript", Member::Kind::method, 1, nullptr},
+    // The script, then its arguments and the execution mode.
+    {"DoJavaScript", Member::Kind::method, 1, nullptr, 2},
 };
 
 }  // namespace

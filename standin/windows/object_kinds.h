@@ -13,8 +13,9 @@ struct ObjectKind;
 struct Member {
   std::string_view name;
   enum class Kind { property, method } kind;
-  std::size_t argument_count;  // of a method
-  const ObjectKind* gives;     // the kind of object it gives, when it gives one
+  std::size_t argument_count;      // of a method
+  const ObjectKind* gives;         // the kind of object it gives, when it gives one
+  std::size_t optional_count = 0;  // arguments a caller may add or leave out
 };
 
 struct ObjectKind {

@@ -42,6 +42,10 @@ std::optional<Value> argument_value(VARIANT& argument) {
       return Value{value.boolVal != VARIANT_FALSE};
     case VT_BSTR:
       return Value{automation::com::to_utf8(value.bstrVal)};
+    case VT_ERROR:
+      // How COM marks an optional argument the caller left out.
+      if (value.scode == DISP_E_PARAMNOTFOUND) return Value{};
+      return std::nullopt;
     default:
       break;
   }
@@ -120,6 +124,8 @@ HRESULT SurfaceDispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
   try {
     return invoke_member(kind_.members[static_cast<std::size_t>(id) - 1], flags,
                          parameters ? *parameters : none, result, argument_error);
+  } catch (const HostArgumentCount&) {
+    return DISP_E_BADPARAMCOUNT;
   } catch (const HostError& error) {
     report_failure(exception, error.what());
   } catch (const std::bad_alloc&) {
@@ -141,7 +147,10 @@ HRESULT SurfaceDispatch::invoke_member(const Member& member, WORD flags,
     value = surface_.get(object_, member.name);
   } else {
     if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-    if (parameters.cArgs != member.argument_count) return DISP_E_BADPARAMCOUNT;
+    if (parameters.cArgs < member.argument_count ||
+        parameters.cArgs > member.argument_count + member.optional_count) {
+      return DISP_E_BADPARAMCOUNT;
+    }
     std::vector<Value> arguments;
     // COM passes arguments last first.
     for (UINT i = parameters.cArgs; i-- > 0;) {

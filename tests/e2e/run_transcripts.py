@@ -16,6 +16,8 @@ A transcript is a text file of directives, one per line:
   <@PLATFORM REPLY          the same, for a reply whose text the platform gives (a
                             failure's wording); PLATFORM is linux or windows, and
                             lines for the other platform are skipped
+                            In either, `(line ?)` stands for any `(line N)`: where a
+                            script failed moves whenever the shared prelude changes
   ! COMMAND                 send one control command to the host
   = JSON                    the last control reply holds these members (objects
                             compared member by member, arrays element by element,
@@ -29,6 +31,7 @@ before. The same transcripts run against the Windows builds under Wine:
 import argparse
 import json
 import os
+import re
 import shlex
 import sys
 import tempfile
@@ -92,6 +95,8 @@ class Session:
         if not self.sidecar:
             raise Failure("no sidecar to reply")
         actual = self.sidecar.next_line("reply")
+        if "(line ?)" in expected:
+            actual = re.sub(rb"\(line \d+\)", b"(line ?)", actual)
         if actual != expected.encode("utf-8"):
             raise Failure(f"reply differs\n  expected: {expected}\n  actual:   "
                           f"{actual.decode('utf-8', 'backslashreplace')}")

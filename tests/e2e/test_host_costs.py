@@ -9,26 +9,26 @@ Each per-frame coefficient below is the number of distinct host reads that
 frame needs (its index plus each property once), so an exact match also shows
 that no frame property is read twice in a request."""
 
-import json
 import os
-import shlex
-import subprocess
 import tempfile
 import unittest
 
-SIDECAR = shlex.split(os.environ["SIDECAR"])
-STANDIN = shlex.split(os.environ["STANDIN"])
+from standin_session import Host, Sidecar
+
 FRAME_COUNTS = (10, 100, 1000)
 GROUP_COUNTS = (1, 10, 100)
 TEXT = "abcd efgh"
 
-# capture_document_frames: app.activeDocument, textFrames, length.
+# capture_document_frames: app.activeDocument, textFrames, length; once a
+# frame's layer is read, a second read of it tells whether `==` finds a layer
+# again.
 CAPTURE_CONSTANT = 3
+LAYER_PROBE = 1
 # A kept frame: its index, hidden, locked, layer, name, contents.
 PER_KEPT_FRAME = 6
-# A layer with kept frames: visible, locked, name, each once however many
-# frames stand on it.
-PER_KEPT_LAYER = 3
+# Its layer's visible, locked, name: read once per layer where the host hands
+# out the same wrapper for a layer (so `==` finds it), else once per frame.
+LAYER_FACTS = 3
 # Frames left out stop at the first test that fails: a hidden frame costs its
 # index and hidden; a locked one adds locked; one on a hidden or locked layer
 # adds layer. Such a layer is read for visible (and, when visible, locked).
@@ -37,14 +37,18 @@ PER_LOCKED_FRAME = 3
 PER_FRAME_ON_A_LAYER_LEFT_OUT = 4
 PER_HIDDEN_LAYER = 1
 PER_LOCKED_LAYER = 2
+# Each wrapper new (the default) or the same one for each object.
+WRAPPERS = {"new": {}, "same": {"sameWrapper": True}}
 
 # capture_selected_text: activeDocument, selection, typename, story,
 # story.textFrames, [0], name, path, contents, characterOffset.
 SELECTION_CONSTANT = 10
-# An unnamed first frame is sought by identity: textFrames, length, then each
-# index up to and including its own.
-SELECTION_SEARCH_CONSTANT = 2
+# An unnamed first frame is sought: a second read of it (does `==` find it
+# again?), textFrames, length, then each index up to and including its own;
+# where `==` does not find it, by its uuid: that, and each frame's uuid.
+SELECTION_SEARCH_CONSTANT = 3
 PER_FRAME_SEARCHED = 1
+UUID_SEARCH = 1
 # Nothing selected: activeDocument and selection; an object selection adds
 # its typename.
 NO_SELECTION = 2
@@ -52,13 +56,15 @@ OBJECT_SELECTION = 3
 
 # select_range: activeDocument, activate(), textFrames, length; frame.layer
 # and the typename of the first object that is not a layer; hidden, locked,
-# selection, textRange, start, end, select(); visibleBounds, views, [0],
-# centerPoint; redraw().
-SELECT_CONSTANT = 4 + 2 + 7 + 4 + 1
+# selection, textRange, its start read, start, end, select(); visibleBounds,
+# views, [0], centerPoint; redraw().
+SELECT_CONSTANT = 4 + 2 + 8 + 4 + 1
 # Each frame walked until the one sought: its index and name.
 PER_FRAME_WALKED = 2
-# Each enclosing layer: typename, visible, locked, parent.
+# Each enclosing group, then layer: typename, hidden or visible, locked,
+# parent.
 PER_LAYER_REVEALED = 4
+PER_GROUP_REVEALED = 4
 # No frame of that id: activeDocument, activate(), textFrames, length.
 SELECT_NOT_FOUND_CONSTANT = 4
 
@@ -69,58 +75,11 @@ REPLACE_INDEX_CONSTANT = 2
 # Each frame walked while building the index: its index and name.
 PER_FRAME_INDEXED = 2
 # Each edit: textRange, start, end, contents (written); a guarded edit reads
-# contents too.
+# contents too. Each frame edited: where its text begins (the first range's
+# start, read).
 PER_EDIT = 4
 PER_GUARD = 1
-
-
-class Host:
-    """A stand-in host with no documents; documents are opened through its
-    control channel."""
-
-    def __init__(self, env):
-        self.proc = subprocess.Popen(STANDIN, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     env=env)
-        ready = json.loads(self.proc.stdout.readline())
-        assert ready["event"] == "ready", ready
-
-    def control(self, command):
-        self.proc.stdin.write(json.dumps(command).encode() + b"\n")
-        self.proc.stdin.flush()
-        reply = json.loads(self.proc.stdout.readline())
-        assert reply["ok"], reply
-        return reply
-
-    def open(self, document):
-        self.control({"command": "open", "document": document})
-
-    def snapshot(self):
-        return self.control({"command": "snapshot"})["snapshot"]
-
-    def close(self):
-        self.proc.stdin.close()
-        self.proc.wait(timeout=60)
-        self.proc.stdout.close()
-
-
-class Sidecar:
-    def __init__(self, env):
-        self.proc = subprocess.Popen(SIDECAR, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     env=env)
-        self.next_id = 0
-
-    def request(self, method, **members):
-        self.next_id += 1
-        request = dict(id=self.next_id, method=method, **members)
-        self.proc.stdin.write(json.dumps(request).encode() + b"\n")
-        self.proc.stdin.flush()
-        return json.loads(self.proc.stdout.readline())
-
-    def close(self):
-        self.proc.stdin.close()
-        status = self.proc.wait(timeout=60)
-        self.proc.stdout.close()
-        return status
+PER_FRAME_EDITED = 1
 
 
 def frame(**members):
@@ -158,41 +117,54 @@ class HostCosts(unittest.TestCase):
     def test_capture_reads_each_kept_frame_once_and_each_layer_once(self):
         layers = [{"id": f"l{n}", "name": f"L{n}"} for n in range(3)]
         for frames in FRAME_COUNTS:
-            with self.subTest(frames=frames):
-                doc = document([frame(layer=f"l{i % 3}") for i in range(frames)], layers)
-                reply, count = self.accesses(doc, "capture_document_frames")
-                self.assertEqual(len(reply["result"]["frames"]), frames)
-                self.assertEqual(count, CAPTURE_CONSTANT + PER_KEPT_FRAME * frames +
-                                 PER_KEPT_LAYER * len(layers))
+            for wrappers, readings in WRAPPERS.items():
+                with self.subTest(frames=frames, wrappers=wrappers):
+                    doc = document([frame(layer=f"l{i % 3}") for i in range(frames)], layers,
+                                   host=readings)
+                    reply, count = self.accesses(doc, "capture_document_frames")
+                    self.assertEqual(len(reply["result"]["frames"]), frames)
+                    layer_reads = len(layers) if readings else frames
+                    self.assertEqual(count, CAPTURE_CONSTANT + LAYER_PROBE +
+                                     PER_KEPT_FRAME * frames + LAYER_FACTS * layer_reads)
 
     def test_capture_stops_at_the_first_test_that_fails(self):
         layers = [{"id": "shown", "name": "Shown"}, {"id": "off", "visible": False},
                   {"id": "fixed", "locked": True}]
-        kinds = [(frame(layer="shown", hidden=True), PER_HIDDEN_FRAME),
-                 (frame(layer="shown", locked=True), PER_LOCKED_FRAME),
-                 (frame(layer="off"), PER_FRAME_ON_A_LAYER_LEFT_OUT),
-                 (frame(layer="fixed"), PER_FRAME_ON_A_LAYER_LEFT_OUT),
-                 (frame(layer="shown"), PER_KEPT_FRAME)]
+        # Each kind, and what its layer costs when each frame reads it.
+        kinds = [(frame(layer="shown", hidden=True), PER_HIDDEN_FRAME, 0),
+                 (frame(layer="shown", locked=True), PER_LOCKED_FRAME, 0),
+                 (frame(layer="off"), PER_FRAME_ON_A_LAYER_LEFT_OUT, PER_HIDDEN_LAYER),
+                 (frame(layer="fixed"), PER_FRAME_ON_A_LAYER_LEFT_OUT, PER_LOCKED_LAYER),
+                 (frame(layer="shown"), PER_KEPT_FRAME, LAYER_FACTS)]
         for frames in FRAME_COUNTS:
-            with self.subTest(frames=frames):
-                chosen = [kinds[i % len(kinds)] for i in range(frames)]
-                reply, count = self.accesses(document([f for f, _ in chosen], layers),
-                                             "capture_document_frames")
-                self.assertEqual(len(reply["result"]["frames"]), frames // len(kinds))
-                self.assertEqual(count, CAPTURE_CONSTANT + sum(cost for _, cost in chosen) +
-                                 PER_HIDDEN_LAYER + PER_LOCKED_LAYER + PER_KEPT_LAYER)
+            for wrappers, readings in WRAPPERS.items():
+                with self.subTest(frames=frames, wrappers=wrappers):
+                    chosen = [kinds[i % len(kinds)] for i in range(frames)]
+                    reply, count = self.accesses(
+                        document([f for f, _, _ in chosen], layers, host=readings),
+                        "capture_document_frames")
+                    self.assertEqual(len(reply["result"]["frames"]), frames // len(kinds))
+                    if readings:
+                        layer_cost = PER_HIDDEN_LAYER + PER_LOCKED_LAYER + LAYER_FACTS
+                    else:
+                        layer_cost = sum(cost for _, _, cost in chosen)
+                    self.assertEqual(count, CAPTURE_CONSTANT + LAYER_PROBE +
+                                     sum(cost for _, cost, _ in chosen) + layer_cost)
 
     def test_capture_selection_walks_the_frames_only_for_an_unnamed_first_frame(self):
         for frames in FRAME_COUNTS:
             for name in ("", "Named"):
-                with self.subTest(frames=frames, name=name):
-                    listed = [frame() for _ in range(frames - 1)]
-                    doc = document(listed + [frame(id="last", name=name)],
-                                   selection={"frame": "last", "start": 0, "end": 4})
-                    reply, count = self.accesses(doc, "capture_selected_text")
-                    self.assertEqual(reply["result"]["object_id"], name or str(frames))
-                    search = SELECTION_SEARCH_CONSTANT + PER_FRAME_SEARCHED * frames
-                    self.assertEqual(count, SELECTION_CONSTANT + (0 if name else search))
+                for wrappers, readings in WRAPPERS.items():
+                    with self.subTest(frames=frames, name=name, wrappers=wrappers):
+                        listed = [frame() for _ in range(frames - 1)]
+                        doc = document(listed + [frame(id="last", name=name)], host=readings,
+                                       selection={"frame": "last", "start": 0, "end": 4})
+                        reply, count = self.accesses(doc, "capture_selected_text")
+                        self.assertEqual(reply["result"]["object_id"], name or str(frames))
+                        per_frame = PER_FRAME_SEARCHED + (0 if readings else UUID_SEARCH)
+                        search = (SELECTION_SEARCH_CONSTANT + per_frame * frames +
+                                  (0 if readings else UUID_SEARCH))
+                        self.assertEqual(count, SELECTION_CONSTANT + (0 if name else search))
         for selection, cost in ((None, NO_SELECTION), ({"typename": "PathItem"},
                                                        OBJECT_SELECTION)):
             with self.subTest(selection=selection):
@@ -213,6 +185,14 @@ class HostCosts(unittest.TestCase):
                     self.assertEqual(reply["result"], {"selected": True})
                     self.assertEqual(count, SELECT_CONSTANT + PER_FRAME_WALKED * frames +
                                      PER_LAYER_REVEALED * depth)
+            with self.subTest(frames=frames, groups=2):
+                groups = [{"id": "g1"}, {"id": "g2", "group": "g1", "locked": True}]
+                doc = document([frame(group="g2") for _ in range(frames)], groups=groups)
+                reply, count = self.accesses(doc, "select_range", objectId=str(frames),
+                                             start=0, end=4)
+                self.assertEqual(reply["result"], {"selected": True})
+                self.assertEqual(count, SELECT_CONSTANT + PER_FRAME_WALKED * frames +
+                                 PER_GROUP_REVEALED * 2 + PER_LAYER_REVEALED)
             with self.subTest(frames=frames, found=False):
                 reply, count = self.accesses(document([frame() for _ in range(frames)]),
                                              "select_range", objectId="none", start=0, end=4)
@@ -250,7 +230,7 @@ class HostCosts(unittest.TestCase):
                     self.assertTrue(reply["result"]["replaced"])
                     self.assertEqual(count, REPLACE_CONSTANT + REPLACE_INDEX_CONSTANT +
                                      PER_FRAME_INDEXED * frames + PER_EDIT * 2 * groups +
-                                     PER_GUARD * groups)
+                                     PER_GUARD * groups + PER_FRAME_EDITED * groups)
 
     def test_replace_index_stops_once_every_id_is_found(self):
         for frames in FRAME_COUNTS:
@@ -261,7 +241,7 @@ class HostCosts(unittest.TestCase):
                     reply, count = self.accesses(document([frame() for _ in range(frames)]),
                                                  "replace_ranges", items=items)
                     self.assertEqual(reply["result"]["replaced"], replaced)
-                    edits = PER_EDIT if replaced else 0
+                    edits = PER_EDIT + PER_FRAME_EDITED if replaced else 0
                     self.assertEqual(count, REPLACE_CONSTANT + REPLACE_INDEX_CONSTANT +
                                      PER_FRAME_INDEXED * walked + edits)
         reply, count = self.accesses(document([frame() for _ in range(10)]), "replace_ranges",

@@ -31,9 +31,11 @@ HOSTILE = {
         {"id": "c", "contents": "on into this frame\r\u0003\nwith breaks", "listed": False,
          "visibleBounds": [170, 40, 320, -40]},
         {"id": "d", "contents": "\U0001f600" * 30, "visibleBounds": [0, -60, 40, -100]},
-        {"id": "e", "contents": "no bounds at all"},
+        {"id": "e", "group": "inner", "contents": "no bounds at all"},
         {"id": "f", "contents": ""},
     ],
+    "groups": [{"id": "outer", "name": "<G & \"g\">", "locked": True},
+               {"id": "inner", "group": "outer", "hidden": True, "clipped": True}],
     "stories": [["b", "c"]],
     "selection": {"frame": "b", "start": 19, "end": 44},
     "view": {"centerPoint": [-30, 120], "unreadable": True},
@@ -132,6 +134,12 @@ class Picture(unittest.TestCase):
         self.assertIn("objectId\u201cTiêuđề\u201d", labels["frame-1"])
         centre = next(g for g in svg.iter(SVG + "g") if g.get("id") == "view-centre")
         self.assertIn("viewcentre(300,400)", text_of(centre))
+
+    def test_groups_show_around_their_frames_innermost_first(self):
+        self.host.control({"command": "open", "document": HOSTILE})
+        labels = {g.get("id"): text_of(g.find(SVG + "text")) for g in self.frames(self.picture())}
+        self.assertIn("inclippinggroupinnerhidden\u00b7ingroup<G&\"g\">locked\u00b7layerL&<M>",
+                      labels["frame-5"])
 
     def test_picture_follows_the_document_as_scripts_change_it(self):
         self.host.control({"command": "open", "document": {

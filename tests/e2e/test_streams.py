@@ -82,8 +82,30 @@ class Streams(unittest.TestCase):
         sidecar.send(REQUEST + b"\r")
         self.assertEqual(sidecar.finish(), (CAPABILITIES, 0, b""))
         sidecar = Sidecar()
-        sidecar.send(b"\xef\xbb\xbf\n\f\n" + REQUEST)
+        sidecar.send(b"\n\xef\xbb\xbf\n\f\n" + REQUEST)
         self.assertEqual(sidecar.finish(), (INVALID + CAPABILITIES, 0, b""))
+
+    def test_a_byte_order_mark_is_skipped_only_where_the_input_starts(self):
+        # What a .NET client with Encoding.UTF8 on the child's input writes:
+        # the mark, then its first request, whose id must come back.
+        with_id = REQUEST.replace(b"1", b"7", 1)
+        sidecar = Sidecar()
+        sidecar.send(b"\xef\xbb\xbf" + with_id + b"\n\xef\xbb\xbf" + REQUEST + b"\n")
+        self.assertEqual(sidecar.finish(),
+                         (CAPABILITIES.replace(b"1", b"7", 1) + INVALID, 0, b""))
+        # The mark a byte at a time, each its own read.
+        sidecar = Sidecar()
+        for byte in (b"\xef", b"\xbb", b"\xbf"):
+            sidecar.send(byte)
+            self.assertEqual(sidecar.read_available(0.2), b"")
+        sidecar.send(REQUEST + b"\n")
+        self.assertEqual(sidecar.read_available(30, len(CAPABILITIES)), CAPABILITIES)
+        self.assertEqual(sidecar.finish(), (b"", 0, b""))
+        # Two marks, or the start of one: the line keeps what is not one mark.
+        for start in (b"\xef\xbb\xbf\xef\xbb\xbf", b"\xef\xbb"):
+            sidecar = Sidecar()
+            sidecar.send(start + REQUEST + b"\n")
+            self.assertEqual(sidecar.finish(), (INVALID, 0, b""), start)
 
     def test_bad_bytes_get_invalid_json_and_the_next_line_is_answered(self):
         sidecar = Sidecar()

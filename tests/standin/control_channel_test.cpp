@@ -42,9 +42,10 @@ TEST_F(ControlChannelTest, OpenActivateAndCloseDocuments) {
   EXPECT_EQ(run("app.activeDocument.name"), "Poster.ai");
   EXPECT_EQ(host->control(R"({"command": "close", "document": 1})"), R"({"ok": true})");
   EXPECT_EQ(run_error("app.activeDocument"), "Error: There is no document open (line 1)");
-  EXPECT_EQ(json::write(*control(R"({"command": "snapshot"})").find("snapshot")),
-            R"({"active": null, "redraws": 0, "accesses": {"last": 1, "total": 7}, )"
-            R"("documents": []})");
+  EXPECT_EQ(
+      json::write(*control(R"({"command": "snapshot"})").find("snapshot")),
+      R"({"active": null, "redraws": 0, "scriptMode": null, "accesses": {"last": 1, "total": 7}, )"
+      R"("documents": []})");
 }
 
 TEST_F(ControlChannelTest, MalformedCommandsGetErrorReplies) {
@@ -101,14 +102,14 @@ TEST_F(ControlChannelTest, SnapshotShowsTheWholeState) {
   run("var r = app.activeDocument.textFrames[1].textRange; r.start = 1; r.select(false);\n"
       "app.activeDocument.views[0].centerPoint = [1, 2]; app.redraw(); 0");
   EXPECT_EQ(host->control(R"({"command": "snapshot"})"),
-            R"({"ok": true, "snapshot": {"active": 1, "redraws": 1, )"
+            R"({"ok": true, "snapshot": {"active": 1, "redraws": 1, "scriptMode": null, )"
             R"("accesses": {"last": 11, "total": 11}, "documents": [{"document": 1, )"
             R"("name": "S.ai", "fullName": "/s/S.ai", "activations": 0, )"
             R"("view": {"centerPoint": [1.0, 2.0]}, )"
             R"("selection": {"frame": 1, "start": 1, "end": 3, "text": "wo"}, )"
             R"("layers": [{"id": "top", "name": "Top", "visible": true, "locked": false, )"
             R"("layers": [{"id": null, "name": "Sub", "visible": true, "locked": true, )"
-            R"("layers": []}]}], )"
+            R"("layers": []}]}], "groups": [], )"
             R"("frames": [{"id": "a", "name": "", "contents": "one", "hidden": false, )"
             R"("locked": false}, {"id": null, "name": "B", "contents": "two", )"
             R"("hidden": true, "locked": false}]}]}})");

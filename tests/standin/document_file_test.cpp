@@ -22,8 +22,9 @@ TEST_F(DocumentFileTest, ThreadedStoriesCountOffsetsThroughTheirFrames) {
   host = standin::Host::create({sample("hidden_and_nested.json")});
   EXPECT_EQ(
       run("var d = app.activeDocument; var r = d.textFrames[5].textRange;\n"
-          "r.start = 4; r.end = 7; r.select(false); var s = d.selection;\n"
-          "[s.contents, s.characterOffset, s.story.textFrames[0] === d.textFrames[4]].join()"),
+          "var b = r.start; r.start = b + 4; r.end = b + 7; r.select(false); var s = d.selection;\n"
+          "[s.contents, s.characterOffset, s.story.textFrames[0].uuid === "
+          "d.textFrames[4].uuid].join()"),
       "its,43,true");
   open(R"({"name": "t", "frames": [{"id": "a", "contents": "ab"}, {"id": "b", "contents": "cd"}],
            "stories": [["a", "b"]], "selection": {"frame": "a", "start": 1, "end": 3}})");
@@ -56,6 +57,16 @@ TEST_F(DocumentFileTest, WhatIsNotADocumentIsRefused) {
        "frame 1: several layers are named \"L\"; give the one meant an id"},
       {R"({"name": "a", "layers": [{"id": "x"}, {"id": "x"}]})",
        "layer 2: another layer has the id \"x\""},
+      {R"({"name": "a", "groups": [{"name": "g"}]})", "group 1: needs \"id\""},
+      {R"({"name": "a", "groups": [{"id": "g"}, {"id": "g"}]})",
+       "group 2: another group has the id \"g\""},
+      {R"({"name": "a", "groups": [{"id": "g", "group": "h"}, {"id": "h"}]})",
+       "group 1: \"group\" names no group before it by its id"},
+      {R"({"name": "a", "layers": [{"id": "l"}], "groups": [{"id": "g"}],
+           "frames": [{"layer": "l", "group": "g"}]})",
+       "frame 1: give \"layer\" or \"group\", not both"},
+      {R"({"name": "a", "host": {"uuid": 1}})", "host: \"uuid\" must be true or false"},
+      {R"({"name": "a", "host": {"ranges": true}})", "host: unknown member \"ranges\""},
       {R"({"name": "a", "frames": [{"id": "f"}, {"id": "f"}]})",
        "frame 2: another frame has the id \"f\""},
       {R"({"name": "a", "frames": [{"id": "f"}], "stories": [["f", "g"]]})",

@@ -50,6 +50,57 @@ TEST_F(ObjectModelTest, RangeBoundsOutsideTheTextFailAsHostErrors) {
   EXPECT_EQ(run(range + "r.start = 11; r.end = 11; '[' + r.contents + ']'"), "[]");
 }
 
+TEST_F(ObjectModelTest, AThreadedFramesRangesCountFromItsStoryWithinItsOwnText) {
+  // "continued" is the story's second frame; "offstage" before it holds 6.
+  const std::string range = "var f = app.activeDocument.textFrames[2]; var r = f.textRange;\n";
+  EXPECT_EQ(run(range + "[r.start, r.end, r.characterOffset].join()"), "6,13,7");
+  EXPECT_EQ(run(range + "r.start = 10; r.end = 13; r.contents = 'END';\n"
+                        "[r.start, r.end, f.contents].join()"),
+            "10,13,and END");
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"r.start = 5", "Error: start 5 lies outside the text (6 to 13) (line 2)"},
+      {"r.end = 14", "Error: end 14 lies outside the text (6 to 13) (line 2)"},
+      {"r.end = 7; r.start = 8", "Error: start 8 lies after end 7 (line 2)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run_error(range + c.script), c.error) << c.script;
+  open(R"({"name": "Per frame.ai", "host": {"rangesCountFromStory": false},
+           "frames": [{"id": "a", "contents": "Start "}, {"id": "b", "contents": "and end"}],
+           "stories": [["a", "b"]]})");
+  EXPECT_EQ(run("var r = app.activeDocument.textFrames[1].textRange;\n"
+                "r.start = 4; [r.start, r.end, r.characterOffset, r.contents].join()"),
+            "4,7,11,end");
+}
+
+// A frame's parent is its innermost group, a group's its enclosing group or
+// its layer. No text inside a hidden or locked group is selected or changed.
+TEST_F(ObjectModelTest, GroupsEncloseFramesAndGuardTheirText) {
+  open(R"({"name": "Groups.ai", "layers": [{"id": "art", "name": "Art"}],
+           "groups": [{"id": "outer", "name": "Outer", "layer": "art"},
+                      {"id": "inner", "group": "outer", "clipped": true}],
+           "frames": [{"group": "inner", "contents": "abc"}]})");
+  const std::string frame = "var f = app.activeDocument.textFrames[0];\n";
+  EXPECT_EQ(run(frame + "var names = [];\n"
+                        "for (var p = f.parent; p.typename !== 'Document'; p = p.parent)\n"
+                        "  names.push(p.typename + ':' + p.name + ':' + p.clipped);\n"
+                        "names.join() + '|' + f.layer.name + '|' + f.parent.layer.name"),
+            "GroupItem::true,GroupItem:Outer:false,Layer:Art:undefined|Art|Art");
+  const char* const edits[] = {"f.contents = 'x'", "f.textRange.contents = 'x'",
+                               "f.textRange.select(false)"};
+  for (const char* flag : {"hidden", "locked"}) {
+    run(frame + "f.parent.parent." + flag + " = true");
+    for (const char* edit : edits) {
+      EXPECT_EQ(run_error(frame + edit),
+                "Error: The text frame is inside a hidden or locked group (line 2)")
+          << flag << ": " << edit;
+    }
+    run(frame + "f.parent.parent." + flag + " = false");
+  }
+  EXPECT_EQ(run(frame + "f.textRange.select(false); f.contents = 'xyz'; f.contents"), "xyz");
+}
+
 TEST_F(ObjectModelTest, AssigningContentsReplacesExactlyTheRange) {
   EXPECT_EQ(run("var f = app.activeDocument.textFrames[1]; var r = f.textRange;\n"
                 "r.start = 4; r.end = 7; r.contents = 'TWO\\r2';\n"
@@ -66,14 +117,20 @@ TEST_F(ObjectModelTest, EachTextRangeReadIsFreshOverTheWholeText) {
             "false,0,11,Hello World,World,TextRange");
 }
 
-TEST_F(ObjectModelTest, FramesLayersAndDocumentsKeepTheirIdentity) {
+TEST_F(ObjectModelTest, EachReadHandsOutANewWrapperAndFramesKeepTheirUuid) {
   EXPECT_EQ(run("var d = app.activeDocument; var f = d.textFrames[0];\n"
-                "[f === d.textFrames[0], f !== d.textFrames[1],\n"
-                " f.layer === d.textFrames[0].layer, f.layer.parent === d.textFrames[1].layer,\n"
-                " f.layer.parent.parent === d, d === app.activeDocument,\n"
-                " d.selection.story.textFrames[1] === d.textFrames[2],\n"
+                "[f === d.textFrames[0], f == d.textFrames[0], f.layer === f.layer,\n"
+                " d === app.activeDocument, app === app, f.uuid === d.textFrames[0].uuid,\n"
+                " f.uuid !== d.textFrames[1].uuid, typeof f.uuid,\n"
+                " d.selection.story.textFrames[1].uuid === d.textFrames[2].uuid].join()"),
+            "false,false,false,false,true,true,true,string,true");
+  open(R"({"name": "Old.ai", "host": {"uuid": false, "sameWrapper": true},
+           "frames": [{"contents": "a"}, {"contents": "b"}]})");
+  EXPECT_EQ(run("var d = app.activeDocument; var f = d.textFrames[0];\n"
+                "[typeof f.uuid, f === d.textFrames[0], f !== d.textFrames[1],\n"
+                " f.layer === d.textFrames[1].layer, f.layer.parent === d,\n"
                 " d.textFrames[{toString: function () { return '0'; }}] === f].join()"),
-            "true,true,true,true,true,true,true,true");
+            "undefined,true,true,true,true,true");
 }
 
 TEST_F(ObjectModelTest, LayerParentsLeadToTheDocument) {
@@ -92,18 +149,19 @@ TEST_F(ObjectModelTest, ReadingAnUnreadableLayerNameThrows) {
 }
 
 TEST_F(ObjectModelTest, SelectionInAStoryWhoseFirstFrameIsNotListed) {
-  EXPECT_EQ(run("var d = app.activeDocument; var s = d.selection;\n"
-                "var first = s.story.textFrames[0]; var found = -1;\n"
-                "for (var i = 0; i < d.textFrames.length; i++) if (d.textFrames[i] === first) "
-                "found = i;\n"
-                "[s.typename, s.contents, s.characterOffset, s.story.textFrames.length,\n"
-                " first.contents, found].join('|')"),
-            "TextRange|end|11|2|Start |-1");
+  EXPECT_EQ(
+      run("var d = app.activeDocument; var s = d.selection;\n"
+          "var first = s.story.textFrames[0]; var found = -1;\n"
+          "for (var i = 0; i < d.textFrames.length; i++) if (d.textFrames[i].uuid === first.uuid) "
+          "found = i;\n"
+          "[s.typename, s.contents, s.characterOffset, s.story.textFrames.length,\n"
+          " first.contents, found].join('|')"),
+      "TextRange|end|11|2|Start |-1");
 }
 
 TEST_F(ObjectModelTest, SelectMakesTheRangeTheSelection) {
   EXPECT_EQ(run("var r = app.activeDocument.textFrames[2].textRange;\n"
-                "r.start = 1; r.end = 3; r.select(false);\n"
+                "r.start = 7; r.end = 9; r.select(false);\n"
                 "var s = app.activeDocument.selection; s.contents + '|' + s.characterOffset"),
             "nd|8");
   EXPECT_EQ(json::write(*active_state().find("selection")),

@@ -2,11 +2,13 @@
 // ActiveDocument and DoJavaScript, the document's Name and FullName.
 #include <functional>
 
+#include "json/reader.h"
 #include "standin_fixture.h"
 
 namespace standin_test {
 namespace {
 
+using standin::HostArgumentCount;
 using standin::HostError;
 using standin::kApplication;
 using standin::ObjectRef;
@@ -41,9 +43,29 @@ TEST_F(SurfaceTest, UnknownMembersClosedDocumentsAndStrangeIdsFail) {
       {"document property", [&] { host->get(document, "Path"); },
        "the document has no member \"Path\""},
       {"no script", [&] { host->call(kApplication, "DoJavaScript", {}); },
-       "DoJavaScript takes one argument, the script's text"},
+       "DoJavaScript takes the script's text and at most two more arguments"},
       {"script not text", [&] { host->call(kApplication, "DoJavaScript", {1.0}); },
-       "DoJavaScript takes one argument, the script's text"},
+       "DoJavaScript takes the script's text and at most two more arguments"},
+      {"four arguments",
+       [&] {
+         host->call(kApplication, "DoJavaScript", {"1", {}, 1.0, {}});
+       },
+       "DoJavaScript takes the script's text and at most two more arguments"},
+      {"script arguments",
+       [&] {
+         host->call(kApplication, "DoJavaScript", {"1", "x"});
+       },
+       "the stand-in passes no arguments to scripts: leave them out"},
+      {"unknown mode",
+       [&] {
+         host->call(kApplication, "DoJavaScript", {"1", {}, 4.0});
+       },
+       "the execution mode is 1, 2 or 3"},
+      {"mode not a number",
+       [&] {
+         host->call(kApplication, "DoJavaScript", {"1", {}, "1"});
+       },
+       "the execution mode is 1, 2 or 3"},
       {"never handed out", [&] { host->get(99, "Name"); }, "no object has the id 99"},
   };
   for (const auto& c : cases) {
@@ -95,10 +117,49 @@ TEST_F(SurfaceTest, ScriptErrorsCarryTheirTextAndLine) {
   for (const auto& c : cases) EXPECT_EQ(run_error(c.script), c.error) << c.script;
 }
 
-// Globals a script leaves behind are not relied upon: each run starts afresh.
-TEST_F(SurfaceTest, EachScriptStartsWithFreshGlobals) {
-  run("var leftOver = 1; String.prototype.extra = 2;");
-  EXPECT_EQ(run("typeof leftOver + ',' + typeof ''.extra"), "undefined,undefined");
+// DoJavaScript(script, arguments, executionMode), the last two optional; the
+// snapshot shows the mode of the latest call. A document may make the host
+// refuse all but the script, as a host whose type library has it alone.
+TEST_F(SurfaceTest, DoJavaScriptTakesOneToThreeArgumentsAndShowsTheMode) {
+  open(R"({"name": "a"})");
+  const auto mode = [&] {
+    return *control(R"({"command": "snapshot"})").find("snapshot")->find("scriptMode");
+  };
+  const struct {
+    std::vector<standin::Value> args;
+    json::Value mode;
+  } cases[] = {
+      {{"6 * 7", {}, 1.0}, json::Value(1)},      {{"6 * 7", {}, 3.0}, json::Value(3)},
+      {{"6 * 7", {}, {}}, json::Value(nullptr)}, {{"6 * 7", {}}, json::Value(nullptr)},
+      {{"6 * 7"}, json::Value(nullptr)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host->call(kApplication, "DoJavaScript", c.args), standin::Value("42"));
+    EXPECT_EQ(mode(), c.mode) << c.args.size() << " arguments";
+  }
+  open(R"({"name": "b", "host": {"scriptOnly": true}})");
+  EXPECT_THROW(host->call(kApplication, "DoJavaScript", {"1", {}, 1.0}), HostArgumentCount);
+  EXPECT_EQ(host->call(kApplication, "DoJavaScript", {"1"}), standin::Value("1"));
+}
+
+// One engine for the host's life: what a script leaves stays for the next,
+// and for scripts run through the control channel, except the host objects
+// it was handed.
+TEST_F(SurfaceTest, GlobalsPersistFromScriptToScript) {
+  open(R"({"name": "Kept.ai"})");
+  run("var leftOver = 1; String.prototype.extra = 2; var kept = app.activeDocument;");
+  EXPECT_EQ(run("typeof leftOver + ',' + typeof ''.extra + ',' + app.typename"),
+            "number,number,Application");
+  EXPECT_EQ(run_error("kept.name"),
+            "Error: the object was handed to an earlier script and stands for nothing now "
+            "(line 1)");
+  EXPECT_EQ(control(R"({"command": "run_script", "script": "leftOver + 1"})"),
+            json::parse(R"({"ok": true, "result": "2"})"));
+  control(R"({"command": "run_script", "script": "var planted = 'user'"})");
+  EXPECT_EQ(run("planted"), "user");
+  EXPECT_EQ(control(R"js({"command": "run_script", "script": "nowhere()"})js"),
+            json::parse(R"js({"ok": false,
+                "error": "ReferenceError: identifier 'nowhere' undefined (line 1)"})js"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Windows release archive with mingw-w64 (preset "windows", into
 # build/windows: illustrator-sidecar-<version>-windows-x64.zip and its .sha256),
-# checks its checksum and unpacks it into a temporary folder, then runs under
-# Wine, in a fresh prefix that is removed afterwards: the Windows-only cases,
+# checks its checksum, unpacks it into a temporary folder and checks that every
+# link of its documents resolves there, then runs under Wine, in a fresh
+# prefix that is removed afterwards: the programs' version resources read
+# back through Windows' own calls, the Windows-only cases,
 # the busy host, the stream tests, every end-to-end transcript and the field
 # check, against the programs from the archive, so that what ships is what is
 # tested. Installs what it lacks from Debian's packages. Exit status 0 only
@@ -37,13 +39,16 @@ echo "== checking and unpacking $name.zip"
 (cd "$build" && sha256sum --check --strict "$name.zip.sha256")
 (cd "$unpacked" && cmake -E tar xf "$build/$name.zip")
 programs=$unpacked/$name
-for file in illustrator-sidecar.exe illustrator-standin.exe README.md docs/protocol.md \
-  docs/standin.md illustrator-sidecar-check.exe docs/field-check.md; do
+for file in illustrator-sidecar.exe illustrator-standin.exe README.md LICENSE NOTICES.md \
+  docs/protocol.md docs/standin.md standin/samples/book_fair.json tools/sidecar_client.py \
+  examples/csharp/SidecarClient.cs illustrator-sidecar-check.exe docs/field-check.md; do
   [[ -f $programs/$file ]] || {
     echo "the archive lacks $name/$file" >&2
     exit 1
   }
 done
+echo "== every link of the archive's documents"
+python3 tools/check_links.py "$programs"
 
 sidecar="wine $programs/illustrator-sidecar.exe"
 standin="wine $programs/illustrator-standin.exe"
@@ -55,6 +60,16 @@ wine_prefix_create "$class_id"
 echo "   $WINEPREFIX ($((SECONDS - started)) s)"
 
 status=0
+echo "== the programs' version resources, as Windows reads them"
+reader=$unpacked/file_version.exe
+x86_64-w64-mingw32-g++-posix -Wall -Wextra -Werror -O1 -municode -static -o "$reader" tools/wine/file_version.cpp -lversion
+version=${name#illustrator-sidecar-}
+version=${version%-windows-x64}
+python3 tools/wine/check_version_resources.py "$version" \
+  wine "$reader" "$programs/illustrator-sidecar.exe" "$programs/illustrator-standin.exe" \
+  "$programs/illustrator-sidecar-check.exe" ||
+  status=1
+
 echo "== Windows-only cases under Wine"
 started=$SECONDS
 python3 tools/wine/windows_cases.py --sidecar "$sidecar" --standin "$standin" || status=1

@@ -3,7 +3,7 @@
 Wine: attaching when no host runs, a host that dies between calls or in the
 middle of one, a script error's text carried by EXCEPINFO, and text that must
 cross COM's UTF-16 without loss (non-ASCII and astral names and frames, lone
-surrogates, a 5 MB frame).
+surrogates, a 5 MB frame), and DoJavaScript's optional arguments.
 
 Usage: windows_cases.py --sidecar "wine .../illustrator-sidecar.exe"
                         --standin "wine .../illustrator-standin.exe"
@@ -134,8 +134,9 @@ def five_megabytes():
     return unit * (5_000_000 // len(unit.encode("utf-8")) + 1)
 
 
-def big_document():
-    return {"name": "big.ai", "fullName": "C:\\big.ai", "frames": [{"contents": five_megabytes()}]}
+def big_document(frames=1):
+    return {"name": "big.ai", "fullName": "C:\\big.ai",
+            "frames": [{"contents": five_megabytes()} for _ in range(frames)]}
 
 
 PLAIN = {"name": "plain.ai", "fullName": "C:\\docs\\plain.ai",
@@ -181,9 +182,9 @@ def case_host_dies_during_call(run):
 
 
 def case_host_killed_during_call(run):
-    """The host killed from outside while DoJavaScript runs (encoding a 5 MB
-    frame takes the stand-in seconds): RPC_S_CALL_FAILED."""
-    run.start_host(big_document())
+    """The host killed from outside while DoJavaScript runs (encoding four
+    5 MB frames takes the stand-in seconds): RPC_S_CALL_FAILED."""
+    run.start_host(big_document(frames=4))
     run.start_sidecar()
     # Attached and answering before the clock starts.
     run.expect(identity(1), ok=True, result={"id": "big.ai", "path": "C:\\big.ai"})
@@ -265,9 +266,35 @@ def case_five_megabyte_frame(run):
                                             "frames": [frame_record(1, {"contents": text})]})
 
 
+def case_script_alone(run):
+    """DoJavaScript goes with the mode that never shows the debugger; a host
+    whose DoJavaScript refuses more than the script (DISP_E_BADPARAMCOUNT) is
+    asked again with the script alone, and from then on only so."""
+    frames = [frame_record(1, PLAIN["frames"][0])]
+    run.start_host(PLAIN)
+    run.start_sidecar()
+    run.expect(capture(1), ok=True, result={"revision": "plain.ai|C:\\docs\\plain.ai",
+                                            "frames": frames})
+    expect_mode(run, 1)
+    run.control({"command": "open", "document": dict(PLAIN, name="alone.ai", fullName="alone.ai",
+                                                     host={"scriptOnly": True})})
+    run.expect(capture(2), ok=True, result={"revision": "alone.ai|alone.ai", "frames": frames})
+    expect_mode(run, None)
+    run.control({"command": "close"})
+    run.expect(capture(3), ok=True, result={"revision": "plain.ai|C:\\docs\\plain.ai",
+                                            "frames": frames})
+    expect_mode(run, None)
+
+
+def expect_mode(run, mode):
+    snapshot = run.control({"command": "snapshot"})["snapshot"]
+    if snapshot["scriptMode"] != mode:
+        raise Failure(f"DoJavaScript was given the mode {snapshot['scriptMode']}, not {mode}")
+
+
 CASES = [case_detached_for_life, case_no_document, case_host_killed_between_calls,
          case_host_dies_during_call, case_host_killed_during_call,
-         case_script_error_through_excepinfo,
+         case_script_error_through_excepinfo, case_script_alone,
          case_unicode_round_trip, case_five_megabyte_frame]
 
 

@@ -1,5 +1,6 @@
 #include "automation/com/dispatch_object.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -29,7 +30,14 @@ Value DispatchObject::get_once(std::string_view property) {
 }
 
 Value DispatchObject::call_once(std::string_view method, const std::vector<Value>& args) {
-  return invoke(method, DISPATCH_METHOD, args);
+  const std::span<const Value> given(args);
+  return invoke(method, DISPATCH_METHOD,
+                takes_first_argument_only(method) ? given.first(1) : given);
+}
+
+bool DispatchObject::takes_first_argument_only(std::string_view method) const {
+  return std::find(first_argument_only_.begin(), first_argument_only_.end(), method) !=
+         first_argument_only_.end();
 }
 
 DISPID DispatchObject::member_id(std::string_view name) {
@@ -41,7 +49,7 @@ DISPID DispatchObject::member_id(std::string_view name) {
   return id;
 }
 
-Value DispatchObject::invoke(std::string_view name, WORD kind, const std::vector<Value>& args) {
+Value DispatchObject::invoke(std::string_view name, WORD kind, std::span<const Value> args) {
   const DISPID id = member_id(name);
   VariantArguments arguments(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) to_variant(args[i], *arguments.slot(i));
@@ -56,6 +64,12 @@ Value DispatchObject::invoke(std::string_view name, WORD kind, const std::vector
   if (outcome == DISP_E_EXCEPTION) {
     const std::string description = exception.description();
     throw Error(failure_text("Invoke", name, code_of(outcome), description, exception.code()));
+  }
+  // The member did not run: asked again with its first argument alone, and
+  // so from then on.
+  if (outcome == DISP_E_BADPARAMCOUNT && kind == DISPATCH_METHOD && args.size() > 1) {
+    first_argument_only_.emplace_back(name);
+    return invoke(name, kind, args.first(1));
   }
   if (FAILED(outcome)) step_failed("Invoke", name, outcome);
   return from_variant(result.get(), name);

@@ -5,6 +5,8 @@
 
 #include <oaidl.h>
 
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -26,9 +28,14 @@ class DispatchObject final : public Object {
 
  private:
   DISPID member_id(std::string_view name);
-  Value invoke(std::string_view name, WORD kind, const std::vector<Value>& args);
+  Value invoke(std::string_view name, WORD kind, std::span<const Value> args);
+  bool takes_first_argument_only(std::string_view method) const;
 
   ComPtr<IDispatch> dispatch_;
+  // Methods that refused their optional arguments (DISP_E_BADPARAMCOUNT), as
+  // DoJavaScript does in a host whose type library has the script alone: from
+  // then on they are called with their first argument only.
+  std::vector<std::string> first_argument_only_;
 };
 
 }  // namespace automation::com

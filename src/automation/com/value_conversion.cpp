@@ -55,7 +55,9 @@ void to_variant(const Value& value, VARIANT& target) {
       [&target](const auto& held) {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, std::monostate>) {
-          target.vt = VT_EMPTY;
+          // An optional argument left out, marked as COM marks it.
+          target.vt = VT_ERROR;
+          target.scode = DISP_E_PARAMNOTFOUND;
         } else if constexpr (std::is_same_v<Held, bool>) {
           target.vt = VT_BOOL;
           target.boolVal = held ? VARIANT_TRUE : VARIANT_FALSE;

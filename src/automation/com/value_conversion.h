@@ -9,8 +9,8 @@
 
 namespace automation::com {
 
-// Fills `target`, which is empty. Throws Error for an object that is not a
-// remote one.
+// Fills `target`, which is empty: an empty value becomes a missing optional
+// argument. Throws Error for an object that is not a remote one.
 void to_variant(const Value& value, VARIANT& target);
 
 // The value of `source`; `member` names where it came from, for the failure

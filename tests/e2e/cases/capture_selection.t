@@ -8,7 +8,7 @@ host ../documents/threaded_story.json
 > {"id": 1, "method": "capture_selected_text"}
 < {"id": 1, "ok": true, "result": {"document_id": "Threaded.ai", "revision": "Threaded.ai|/work/Threaded.ai", "text": "second", "persistent": true, "object_id": "5", "start": 20, "end": 26}}
 ! {"command": "snapshot"}
-= {"snapshot": {"redraws": 0, "documents": [{"activations": 0, "view": {"centerPoint": [5, 6]}, "selection": {"frame": 5, "start": 4, "end": 10, "text": "second"}, "frames": [{"contents": "A caption", "hidden": false, "locked": false}, {"contents": "hidden", "hidden": true, "locked": false}, {"contents": "locked", "hidden": false, "locked": true}, {"contents": "plain", "hidden": false, "locked": false}, {"contents": "The first part, ", "hidden": false, "locked": false}, {"contents": "the second part.", "hidden": false, "locked": false}]}]}}
+= {"snapshot": {"redraws": 0, "scriptMode": 1, "documents": [{"activations": 0, "view": {"centerPoint": [5, 6]}, "selection": {"frame": 5, "start": 4, "end": 10, "text": "second"}, "frames": [{"contents": "A caption", "hidden": false, "locked": false}, {"contents": "hidden", "hidden": true, "locked": false}, {"contents": "locked", "hidden": false, "locked": true}, {"contents": "plain", "hidden": false, "locked": false}, {"contents": "The first part, ", "hidden": false, "locked": false}, {"contents": "the second part.", "hidden": false, "locked": false}]}]}}
 
 # Two letters, a CR and a letter: LF in `text`, `end` = `start` + 4. A named
 # frame gives its name. A `path` that is the empty text: not persistent.

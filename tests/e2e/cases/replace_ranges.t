@@ -28,7 +28,7 @@ host ../documents/corrections.json
 # reached (it comes last, at the lowest start); the edits before it stay and
 # there is no redraw.
 > {"id": 5, "method": "replace_ranges", "items": [{"objectId": "guards", "start": 0, "end": 4, "expected": 7, "replacement": "A"}, {"objectId": "guards", "start": 5, "end": 9, "expected": 0, "replacement": "B"}, {"objectId": "guards", "start": 10, "end": 14, "expected": false, "replacement": "C"}, {"objectId": "guards", "start": 15, "end": 19, "expected": "", "replacement": "D"}]}
-< {"id": 5, "ok": false, "error": {"code": "internal_error", "message": "Error: An expected text is not a text (line 87)"}}
+< {"id": 5, "ok": false, "error": {"code": "internal_error", "message": "Error: An expected text is not a text (line ?)"}}
 ! {"command": "snapshot"}
 = {"snapshot": {"redraws": 3, "documents": [{"frames": [{}, {}, {}, {}, {"contents": "aaaa B C D"}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}]}}
 
@@ -57,9 +57,9 @@ host ../documents/corrections.json
 # A null element fails while the edits are grouped, before any is made; so
 # does `items` null. An object with `length` is walked like an array.
 > {"id": 11, "method": "replace_ranges", "items": [{"objectId": "order", "start": 0, "end": 3, "replacement": "A"}, null]}
-< {"id": 11, "ok": false, "error": {"code": "internal_error", "message": "TypeError: cannot read property 'objectId' of null (line 116)"}}
+< {"id": 11, "ok": false, "error": {"code": "internal_error", "message": "TypeError: cannot read property 'objectId' of null (line ?)"}}
 > {"id": 12, "method": "replace_ranges", "items": null}
-< {"id": 12, "ok": false, "error": {"code": "internal_error", "message": "TypeError: cannot read property 'length' of null (line 114)"}}
+< {"id": 12, "ok": false, "error": {"code": "internal_error", "message": "TypeError: cannot read property 'length' of null (line ?)"}}
 ! {"command": "snapshot"}
 = {"snapshot": {"redraws": 7, "documents": [{"frames": [{"contents": "The dog!! sat on the rug"}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}]}}
 > {"id": 13, "method": "replace_ranges", "items": {"length": 1, "0": {"objectId": "order", "start": 0, "end": 3, "replacement": "A"}}}
@@ -75,6 +75,6 @@ host ../documents/corrections.json
 
 # NaN is a number, not "no guard": the edit fails and nothing is replaced.
 > {"id": 15, "method": "replace_ranges", "items": [{"objectId": "order", "start": 0, "end": 1, "expected": NaN, "replacement": "B"}]}
-< {"id": 15, "ok": false, "error": {"code": "internal_error", "message": "Error: An expected text is not a text (line 87)"}}
+< {"id": 15, "ok": false, "error": {"code": "internal_error", "message": "Error: An expected text is not a text (line ?)"}}
 ! {"command": "snapshot"}
 = {"snapshot": {"redraws": 9, "documents": [{"frames": [{"contents": "A dog!! sat on the rug"}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}]}}

@@ -55,7 +55,7 @@ host ../documents/focus.json
 # host's text. What the script did before stays: the selection is cleared;
 # there is no redraw.
 > {"id": 13, "method": "select_range", "objectId": "2", "start": -2.9, "end": 3}
-< {"id": 13, "ok": false, "error": {"code": "internal_error", "message": "Error: start -2 lies outside the text (0 to 12) (line 81)"}}
+< {"id": 13, "ok": false, "error": {"code": "internal_error", "message": "Error: start -2 lies outside the text (0 to 12) (line ?)"}}
 ! {"command": "snapshot"}
 = {"snapshot": {"redraws": 3, "documents": [{"activations": 6, "selection": null}]}}
 
@@ -70,4 +70,4 @@ host ../documents/focus.json
 ! {"command": "close"}
 ! {"command": "close"}
 > {"id": 15, "method": "select_range", "objectId": "1", "start": 0, "end": 5}
-< {"id": 15, "ok": false, "error": {"code": "internal_error", "message": "Error: There is no document open (line 69)"}}
+< {"id": 15, "ok": false, "error": {"code": "internal_error", "message": "Error: There is no document open (line ?)"}}

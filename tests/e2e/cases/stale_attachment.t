@@ -6,7 +6,7 @@ sidecar
 < {"id": 1, "ok": false, "error": {"code": "selection_failed", "message": "Could not select the requested Illustrator text range", "details": null}}
 ! {"command": "close"}
 > {"id": 2, "method": "select_range", "objectId": "1", "start": 0, "end": 1}
-< {"id": 2, "ok": false, "error": {"code": "internal_error", "message": "Error: There is no document open (line 69)"}}
+< {"id": 2, "ok": false, "error": {"code": "internal_error", "message": "Error: There is no document open (line ?)"}}
 quit-host
 > {"id": 3, "method": "document_identity"}
 < {"id": 3, "ok": false, "error": {"code": "no_active_document", "message": "No active document", "details": null}}

@@ -1,0 +1,18 @@
+// A captured text as the client reads it in `text`: Illustrator's paragraph
+// ends (CR) and forced line breaks (U+0003) become LF, one character for one,
+// so every position stays where it was. The scripts send each text once, as
+// Illustrator holds it; the sidecar derives this form.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Changes `text` (WTF-8) in place.
+void normalise_line_ends(std::string& text);
+
+// The frames of capture_document_frames as the script writes them, a JSON
+// array of objects, with a member `text` added right after each `rawText`:
+// that text normalised, as a JSON string. The array's text must be the
+// script's (each CR written \r, each U+0003 \u0003, as JSON requires);
+// anything else is left as it is, for the reader to judge.
+std::string with_normalised_texts(std::string_view frames);

@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""The scripts under every reading of Illustrator the stand-in can play: each
+operation, on a story threaded through two frames, gives the same reply and
+leaves the same document whether the host counts a threaded frame's range
+positions from the start of its story or from the start of the frame; frames
+are found alike whether the host tells them apart by uuid, by `==`, or
+(for the capture of a selection's story) not at all."""
+
+import os
+import re
+import tempfile
+import unittest
+
+from standin_session import Host, Sidecar
+
+FIRST = "The first part, "  # 16 characters
+SECOND = "the second part."
+READINGS = {"story": {"rangesCountFromStory": True}, "frame": {"rangesCountFromStory": False}}
+
+
+def threaded(host_readings, selection=None):
+    document = {"name": "Threaded.ai", "path": "/work", "host": host_readings,
+                "frames": [{"id": "one", "contents": FIRST}, {"id": "two", "contents": SECOND},
+                           {"id": "alone", "contents": "alone"}],
+                "stories": [["one", "two"]]}
+    if selection:
+        document["selection"] = selection
+    return document
+
+
+def edit(object_id, start, end, replacement, expected=None):
+    item = {"objectId": object_id, "start": start, "end": end, "replacement": replacement}
+    if expected is not None:
+        item["expected"] = expected
+    return item
+
+
+# (what, request, the reply's result or error code, frame contents after,
+# selection after: frame position, start, end in that frame's text).
+CASES = [
+    ("select in the second frame", ("select_range", {"objectId": "2", "start": 4, "end": 10}),
+     {"selected": True}, [FIRST, SECOND], (1, 4, 10)),
+    ("select at the end of the first frame",
+     ("select_range", {"objectId": "1", "start": 10, "end": 16}),
+     {"selected": True}, [FIRST, SECOND], (0, 10, 16)),
+    ("select past the second frame's text",
+     ("select_range", {"objectId": "2", "start": 0, "end": 17}), "internal_error",
+     [FIRST, SECOND], None),
+    ("unguarded edit in the second frame",
+     ("replace_ranges", {"items": [edit("2", 4, 10, "2nd")]}),
+     True, [FIRST, "the 2nd part."], None),
+    ("guarded edit in the second frame",
+     ("replace_ranges", {"items": [edit("2", 4, 10, "2nd", "second")]}),
+     True, [FIRST, "the 2nd part."], None),
+    ("guard that holds only for the first frame's text",
+     ("replace_ranges", {"items": [edit("2", 0, 3, "A", "The")]}),
+     "stale_text", [FIRST, SECOND], None),
+    ("insertion at the end of the first frame",
+     ("replace_ranges", {"items": [edit("1", 16, 16, "X")]}),
+     True, [FIRST + "X", SECOND], None),
+    ("edits in both frames, the first frame's growing",
+     ("replace_ranges", {"items": [edit("1", 4, 9, "opening", "first"),
+                                   edit("2", 11, 15, "half", "part")]}),
+     True, ["The opening part, ", "the second half."], None),
+    ("a position that is not a number",
+     ("replace_ranges", {"items": [edit("2", "4", 10, "2nd")]}),
+     "internal_error", [FIRST, SECOND], None),
+]
+
+
+class Session(unittest.TestCase):
+    """One host and one sidecar for the class's tests; each test opens the
+    documents it needs."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.runtime = tempfile.TemporaryDirectory()
+        os.chmod(cls.runtime.name, 0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=cls.runtime.name)
+        cls.host = Host(env)
+        cls.sidecar = Sidecar(env)
+
+    @classmethod
+    def tearDownClass(cls):
+        status = cls.sidecar.close()
+        cls.host.close()
+        cls.runtime.cleanup()
+        assert status == 0, status
+
+    def active(self):
+        return self.host.snapshot()["documents"][0]
+
+
+class ThreadedStories(Session):
+    def test_each_operation_changes_the_same_text_under_both_readings(self):
+        for what, (method, members), outcome, contents, selection in CASES:
+            for reading, host_readings in READINGS.items():
+                with self.subTest(what, reading=reading):
+                    self.host.open(threaded(host_readings))
+                    reply = self.sidecar.request(method, **members)
+                    if isinstance(outcome, str):
+                        self.assertEqual(reply["error"]["code"], outcome, reply)
+                    elif method == "replace_ranges":
+                        self.assertEqual(reply["result"]["replaced"], outcome, reply)
+                    else:
+                        self.assertEqual(reply["result"], outcome, reply)
+                    state = self.active()
+                    self.assertEqual([f["contents"] for f in state["frames"][:2]], contents)
+                    if selection:
+                        selected = state["selection"]
+                        self.assertEqual((selected["frame"], selected["start"], selected["end"]),
+                                         selection)
+
+    def test_captures_count_as_the_contract_says_under_both_readings(self):
+        for reading, host_readings in READINGS.items():
+            with self.subTest(reading=reading):
+                self.host.open(threaded(host_readings,
+                                        {"frame": "two", "start": 4, "end": 10}))
+                selected = self.sidecar.request("capture_selected_text")["result"]
+                self.assertEqual((selected["text"], selected["object_id"], selected["start"],
+                                  selected["end"]), ("second", "1", 20, 26))
+                frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
+                self.assertEqual([f["rawText"] for f in frames], [FIRST, SECOND, "alone"])
+
+
+# Hosts that tell frames apart: by uuid (recent ones), by `==` alone (older
+# ones whose classes define it), or by neither.
+IDENTITIES = {"uuid": ({}, "3"), "==": ({"uuid": False, "sameWrapper": True}, "3"),
+              "neither": ({"uuid": False}, "")}
+
+
+def layered(host_readings):
+    """Frames on a hidden, a locked and a shown layer, and a story whose first
+    frame is unnamed and third among the document's frames."""
+    return {"name": "Layered.ai", "host": host_readings,
+            "layers": [{"id": "off", "visible": False}, {"id": "fixed", "locked": True},
+                       {"id": "shown", "name": "Shown"}],
+            "frames": [{"layer": "off", "contents": "a"}, {"layer": "fixed", "contents": "b"},
+                       {"id": "head", "layer": "shown", "contents": "head "},
+                       {"id": "tail", "layer": "off", "contents": "tail"},
+                       {"name": "Named", "layer": "shown", "contents": "c"}],
+            "stories": [["head", "tail"]], "selection": {"frame": "tail", "start": 0, "end": 4}}
+
+
+class Identity(Session):
+    def test_the_stories_first_frame_is_found_wherever_the_host_can_tell_frames_apart(self):
+        for identity, (host_readings, object_id) in IDENTITIES.items():
+            with self.subTest(identity=identity):
+                self.host.open(layered(host_readings))
+                selected = self.sidecar.request("capture_selected_text")["result"]
+                self.assertEqual((selected["object_id"], selected["start"]), (object_id, 5))
+
+    def test_frames_and_their_layers_are_captured_alike_by_every_host(self):
+        for identity, (host_readings, _) in IDENTITIES.items():
+            with self.subTest(identity=identity):
+                self.host.open(layered(host_readings))
+                frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
+                self.assertEqual([(f["objectId"], f["layerName"]) for f in frames],
+                                 [("3", "Shown"), ("Named", "Shown")])
+
+
+GROUPED = {
+    "name": "Grouped.ai",
+    "layers": [{"id": "art", "name": "Art"}],
+    "groups": [{"id": "outer", "layer": "art", "locked": True},
+               {"id": "inner", "group": "outer", "hidden": True, "clipped": True}],
+    "frames": [{"id": "loose", "layer": "art", "contents": "loose"},
+               {"id": "deep", "name": "Deep", "group": "inner", "contents": "teh text"}],
+}
+
+
+class Groups(Session):
+    """A frame inside a hidden group within a locked one: captured by its own
+    flags and its own layer; select_range reveals and unlocks the groups, after
+    which the frame can be corrected. Illustrator changes no text inside a
+    hidden or locked group."""
+
+    def test_select_range_opens_the_groups_that_keep_a_correction_out(self):
+        self.host.open(GROUPED)
+        frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
+        self.assertEqual([f["objectId"] for f in frames], ["1", "Deep"])
+        fix = {"items": [edit("Deep", 0, 3, "the", "teh")]}
+        refused = self.sidecar.request("replace_ranges", **fix)
+        self.assertEqual(refused["error"]["code"], "internal_error")
+        self.assertIn("hidden or locked group", refused["error"]["message"])
+        self.assertEqual(self.sidecar.request("select_range", objectId="Deep", start=0, end=3),
+                         {"id": self.sidecar.next_id, "ok": True, "result": {"selected": True}})
+        state = self.active()
+        self.assertEqual([(g["id"], g["hidden"], g["locked"]) for g in state["groups"]],
+                         [("outer", False, False), ("inner", False, False)])
+        self.assertEqual(state["selection"]["text"], "teh")
+        self.assertTrue(self.sidecar.request("replace_ranges", **fix)["result"]["replaced"])
+        self.assertEqual(self.active()["frames"][1]["contents"], "the text")
+
+
+SCRIPTS = os.path.join(os.path.dirname(__file__), "..", "..", "scripts")
+
+
+def script_names():
+    """Every name the scripts declare at their top level."""
+    names = set()
+    for file in os.listdir(SCRIPTS):
+        with open(os.path.join(SCRIPTS, file), encoding="utf-8") as text:
+            names.update(re.findall(r"^(?:function|var) ([A-Za-z_$][\w$]*)", text.read(), re.M))
+    return sorted(names)
+
+
+class SharedEngine(Session):
+    """Illustrator runs every script in one engine that the user's own scripts
+    share: whatever a user's script left in its globals, each operation gives
+    the same reply and leaves those globals as they were."""
+
+    def test_operations_neither_use_nor_change_a_users_globals(self):
+        names = script_names()
+        self.assertIn("encode", names)
+        planted = "".join(f"{name} = function () {{ return 'user {name}'; }};\n"
+                          for name in names)
+        check = "[" + ", ".join(f"{name}()" for name in names) + "].join('|')"
+        document = threaded({}, {"frame": "two", "start": 4, "end": 10})
+        requests = [("capture_document_frames", {}), ("capture_selected_text", {}),
+                    ("select_range", {"objectId": "2", "start": 4, "end": 10}),
+                    ("replace_ranges", {"items": [edit("2", 4, 10, "2nd", "second")]})]
+        self.host.open(document)
+        clean = [self.sidecar.request(method, **members) for method, members in requests]
+        self.host.open(document)
+        self.host.control({"command": "run_script", "script": planted})
+        for (method, members), expected in zip(requests, clean):
+            with self.subTest(method):
+                reply = self.sidecar.request(method, **members)
+                self.assertEqual(reply["result"], expected["result"])
+        result = self.host.control({"command": "run_script", "script": check})["result"]
+        self.assertEqual(result, "|".join(f"user {name}" for name in names))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
