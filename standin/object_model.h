@@ -77,7 +77,7 @@ struct Incoming {
   std::size_t length = 0;                  // of an array
   static constexpr std::size_t kRead = 4;  // array elements read, at most
   std::array<double, kRead> numbers{};
-  bool numbers_only = true;  // every element read is a number
+  bool numbers_only = true;       // every element read is a number
   std::optional<Binding> object;  // a host object
 };
 
