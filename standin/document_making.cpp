@@ -26,6 +26,15 @@ std::vector<std::size_t> frames_on_layer(const Document& document, std::size_t l
   return frames;
 }
 
+// The groups a layer's groupItems lists: those standing on the layer itself.
+std::vector<std::size_t> groups_on_layer(const Document& document, std::size_t layer) {
+  std::vector<std::size_t> groups;
+  for (std::size_t g = 0; g < document.groups.size(); ++g) {
+    if (document.groups[g].layer == layer && !document.groups[g].parent) groups.push_back(g);
+  }
+  return groups;
+}
+
 const std::vector<std::size_t>& layer_list(const Binding& b) {
   return b.kind == Kind::document_layers ? doc(b).top_layers : doc(b).layers[b.index].sublayers;
 }
@@ -39,6 +48,8 @@ double collection_length(ScriptWorld& world, const Binding& b) {
       return static_cast<double>(layer_list(b).size());
     case Kind::layer_text_frames:
       return static_cast<double>(frames_on_layer(doc(b), b.index).size());
+    case Kind::group_items:
+      return static_cast<double>(groups_on_layer(doc(b), b.index).size());
     default:
       return 0;
   }
@@ -142,6 +153,34 @@ ScriptValue add_rectangle(ScriptWorld& world, const Binding& b, std::span<const 
   return object(Kind::path_item, doc(b), world.paths.size() - 1);
 }
 
+// A new group on the layer, above everything on it.
+ScriptValue add_group(ScriptWorld&, const Binding& b, std::span<const Incoming>) {
+  Group group;
+  group.layer = b.index;
+  doc(b).groups.push_back(std::move(group));
+  return object(Kind::group, doc(b), doc(b).groups.size() - 1);
+}
+
+// move(relativeObject, insertionLocation): into a group or onto a layer.
+// Where among its new siblings it lands does not matter to the stand-in.
+ScriptValue move_frame(ScriptWorld&, const Binding& b, std::span<const Incoming> args) {
+  if (args.size() != 2 || args[1].type != Incoming::Type::number || !args[0].object ||
+      args[0].object->document != b.document ||
+      (args[0].object->kind != Kind::group && args[0].object->kind != Kind::layer)) {
+    fail("move takes a group or layer of the same document and an ElementPlacement");
+  }
+  TextFrame& moved = doc(b).frames[b.index];
+  const Binding& target = *args[0].object;
+  if (target.kind == Kind::group) {
+    moved.group = target.index;
+    moved.layer = doc(b).groups[target.index].layer;
+  } else {
+    moved.group.reset();
+    moved.layer = target.index;
+  }
+  return Undefined{};
+}
+
 // --- threading ---------------------------------------------------------------
 
 std::vector<std::size_t>& story_frames(Document& document, std::size_t frame) {
@@ -201,6 +240,11 @@ const Member kDocumentMembers[] = {
        return object(Kind::path_items, doc(b), first_layer(doc(b)));
      },
      nullptr, Method::none},
+    {"groupItems",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       return object(Kind::group_items, doc(b), first_layer(doc(b)));
+     },
+     nullptr, Method::none},
 };
 
 const Member kLayerMembers[] = {
@@ -217,6 +261,11 @@ const Member kLayerMembers[] = {
     {"pathItems",
      [](ScriptWorld&, const Binding& b) -> ScriptValue {
        return object(Kind::path_items, doc(b), b.index);
+     },
+     nullptr, Method::none},
+    {"groupItems",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       return object(Kind::group_items, doc(b), b.index);
      },
      nullptr, Method::none},
 };
@@ -258,6 +307,7 @@ std::span<const Member> members_of(Kind kind) {
     case Kind::sublayers:
     case Kind::layer_text_frames:
     case Kind::path_items:
+    case Kind::group_items:
       return kCollectionMembers;
     case Kind::path_item:
       return kPathItemMembers;
@@ -286,6 +336,8 @@ const MakingMethod kMethods[] = {
     {Kind::layer_text_frames, "pointText", add_point_text},
     {Kind::layer_text_frames, "areaText", add_area_text},
     {Kind::path_items, "rectangle", add_rectangle},
+    {Kind::group_items, "add", add_group},
+    {Kind::text_frame, "move", move_frame},
 };
 
 constexpr std::pair<std::string_view, double> kSaveOptions[] = {
@@ -324,7 +376,7 @@ ScriptValue run_making_method(std::size_t method, ScriptWorld& world, const Bind
 
 bool is_making_collection(Kind kind) {
   return kind == Kind::documents || kind == Kind::document_layers || kind == Kind::sublayers ||
-         kind == Kind::layer_text_frames;
+         kind == Kind::layer_text_frames || kind == Kind::group_items;
 }
 
 ScriptValue making_element(ScriptWorld& world, const Binding& b, std::size_t index) {
@@ -338,6 +390,8 @@ ScriptValue making_element(ScriptWorld& world, const Binding& b, std::size_t ind
       return object(Kind::document, *world.app.documents()[index].document);
     case Kind::layer_text_frames:
       return object(Kind::text_frame, doc(b), frames_on_layer(doc(b), b.index)[index]);
+    case Kind::group_items:
+      return object(Kind::group, doc(b), groups_on_layer(doc(b), b.index)[index]);
     default:
       return object(Kind::layer, doc(b), layer_list(b)[index]);
   }

@@ -302,7 +302,8 @@ const Member kLayerMembers[] = {
 };
 
 const Member kGroupMembers[] = {
-    {"name", [](ScriptWorld&, const Binding& b) { return text_of(group(b).name); }, nullptr,
+    {"name", [](ScriptWorld&, const Binding& b) { return text_of(group(b).name); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).name = text(v, "name"); },
      Method::none},
     {"hidden", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).hidden; },
      [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).hidden = flag(v, "hidden"); },
@@ -542,6 +543,8 @@ std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
       return u"PathItems";
     case Kind::path_item:
       return u"PathItem";
+    case Kind::group_items:
+      return u"GroupItems";
     case Kind::other_object:
       break;
   }

@@ -35,6 +35,7 @@ enum class Kind {
   layer_text_frames,  // a layer's textFrames
   path_items,         // a layer's pathItems (a document's: its first layer's)
   path_item,          // a rectangle made to hold area text
+  group_items,        // a layer's groupItems (a document's: its first layer's)
 };
 
 enum class Method { none, redraw, activate, select };

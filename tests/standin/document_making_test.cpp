@@ -36,6 +36,21 @@ TEST_F(DocumentMakingTest, MakesADocumentWithLayersFramesAndAThreadedStory) {
   EXPECT_EQ(run("app.documents.add().name"), "Untitled-2");
 }
 
+TEST_F(DocumentMakingTest, MakesGroupsAndMovesFramesIntoThem) {
+  EXPECT_EQ(
+      run("var d = app.documents.add(), layer = d.layers[0];\n"
+          "var g = layer.groupItems.add(); g.name = 'G';\n"
+          "var f = layer.textFrames.pointText([0, 0]); f.contents = 'inside';\n"
+          "f.move(g, ElementPlacement.PLACEATEND); g.locked = true;\n"
+          "var refused = ''; try { f.contents = 'x'; } catch (e) { refused = 'refused'; }\n"
+          "[layer.groupItems.length, d.groupItems[0].name, f.parent.typename, f.parent.name,\n"
+          " refused].join('|')"),
+      "1|G|GroupItem|G|refused");
+  EXPECT_EQ(run_error("var f = app.activeDocument.textFrames[0]; f.move(f, 1)"),
+            "Error: move takes a group or layer of the same document and an ElementPlacement "
+            "(line 1)");
+}
+
 TEST_F(DocumentMakingTest, RefusesWhatTheRealHostWouldNotDoQuietly) {
   const struct {
     const char* script;
