@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """The field check run as a user runs it, against the stand-in host with a
-document of the user's open: every promise holds, the report beside the
-program says what the host did, and the user's document is as it was. A host
-that breaks a promise (a planted fault) fails the check, and the report names
-the promise.
+document of the user's open: under every host reading the stand-in plays,
+every promise holds, the report beside the program says which reading it met,
+and the user's document is as it was. In a console it asks for a dialog and
+records a busy host. A host that breaks a promise (a planted fault) fails the
+check, and the report names the promise.
 
 Environment: CHECK, the check program (a command line: "wine ....exe" under
 Wine); STANDIN, the stand-in host; CHECK_ARGS, extra arguments for the check.
 """
 
-import glob
+import itertools
 import json
 import os
 import shlex
@@ -24,16 +25,32 @@ CHECK_ARGS = shlex.split(os.environ.get("CHECK_ARGS", ""))
 DOCUMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "standin",
                         "samples", "english.json")
 TIMEOUT = 600
+UNDER_WINE = CHECK[0] == "wine"
+
+# The host readings the stand-in can play (docs/standin.md, "Host readings"),
+# each combination of them. Refusing DoJavaScript's optional arguments is
+# answered by the COM backend alone, so it is played under Wine only.
+READINGS = [dict(zip(("rangesCountFromStory", "uuid", "sameWrapper"), values))
+            for values in itertools.product((True, False), repeat=3)]
+if UNDER_WINE:
+    READINGS.append({"scriptOnly": True})
 
 
 class Host:
     """A stand-in host with the user's document open, in a private runtime
     directory."""
 
-    def __init__(self):
+    def __init__(self, readings=None):
         self.runtime = tempfile.TemporaryDirectory()
         self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name)
-        self.process = subprocess.Popen(STANDIN + [DOCUMENT], env=self.env, stdin=subprocess.PIPE,
+        document = DOCUMENT
+        if readings:
+            with open(DOCUMENT, encoding="utf-8") as file:
+                played = dict(json.load(file), host=readings)
+            document = os.path.join(self.runtime.name, "document.json")
+            with open(document, "w", encoding="utf-8") as file:
+                json.dump(played, file)
+        self.process = subprocess.Popen(STANDIN + [document], env=self.env, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE)
         ready = json.loads(self.process.stdout.readline())
         assert ready.get("event") == "ready", ready
@@ -111,13 +128,23 @@ def checks(report, outcome):
 
 
 class FieldCheckTest(unittest.TestCase):
-    def setUp(self):
-        self.host = Host()
-        self.addCleanup(self.host.close)
+    def start_host(self):
+        host = Host()
+        self.addCleanup(host.close)
+        return host
 
     def test_every_promise_holds_and_the_report_says_what_the_host_did(self):
-        before = self.host.documents()
-        status, output, report = run_check(self.host)
+        for readings in READINGS:
+            with self.subTest(readings=readings):
+                host = Host(readings)
+                try:
+                    self.every_promise_holds(host, readings)
+                finally:
+                    host.close()
+
+    def every_promise_holds(self, host, played):
+        before = host.documents()
+        status, output, report = run_check(host)
         self.assertEqual(checks(report, "fail"), [], output)
         self.assertEqual(status, 0, output)
         self.assertTrue(report["promises_held"])
@@ -131,20 +158,30 @@ class FieldCheckTest(unittest.TestCase):
         readings = facts["readings met"]
         print("readings met:", json.dumps(readings, ensure_ascii=False))
         self.assertEqual(len(readings), 7, readings)
+        met = {"rangesCountFromStory": readings["ranges in a threaded story's later frame"]
+               == "story-relative",
+               "uuid": readings["uuid"] == "present",
+               "sameWrapper": readings["identity"] == "one object for every read",
+               "scriptOnly": readings["DoJavaScript with the never-debug mode"] == "refused"}
+        expected = {"rangesCountFromStory": True, "uuid": True, "sameWrapper": False,
+                    "scriptOnly": False, **played}
+        self.assertEqual(met, expected)
+        self.assertEqual(readings["groups"], "made")
         self.assertTrue(any(check["part"] == "sidecar" for check in checks(report, "pass")))
         for name in ("1000 frames: sidecar operations", "5000 frames: sidecar operations"):
             self.assertTrue(all(operation["ok"] for operation in facts[name].values()), facts[name])
-        self.assertEqual(self.host.documents(), before, "the user's document changed")
+        self.assertEqual(host.documents(), before, "the user's document changed")
 
-    @unittest.skipIf(CHECK[0] == "wine", "a console under Wine is not a pseudo-terminal")
+    @unittest.skipIf(UNDER_WINE, "a console under Wine is not a pseudo-terminal")
     def test_in_a_console_it_asks_for_a_dialog_and_records_a_busy_host(self):
-        console = Console(self.host)
+        host = self.start_host()
+        console = Console(host)
         console.wait_for("To skip this, type s and press Enter.")
         # A modal dialog, as the stand-in plays it: every call refused.
-        self.host.control({"command": "busy", "seconds": 60})
+        host.control({"command": "busy", "seconds": 60})
         console.press_enter()
         console.wait_for("close the dialog in Illustrator now")
-        self.host.control({"command": "busy", "seconds": 0})
+        host.control({"command": "busy", "seconds": 0})
         console.press_enter()
         status, output = console.finish()
         self.assertEqual(status, 0, output)
@@ -156,8 +193,9 @@ class FieldCheckTest(unittest.TestCase):
         self.assertEqual(sidecar["reply"]["error"]["code"], "illustrator_busy", sidecar)
 
     def test_a_host_that_breaks_a_promise_fails_and_the_report_names_it(self):
-        self.assertEqual(self.host.control({"command": "misname_documents"}), {"ok": True})
-        status, output, report = run_check(self.host)
+        host = self.start_host()
+        self.assertEqual(host.control({"command": "misname_documents"}), {"ok": True})
+        status, output, report = run_check(host)
         self.assertEqual(status, 1, output)
         self.assertFalse(report["promises_held"])
         failed = {check["check"]: check["detail"]["seen"] for check in checks(report, "fail")}
