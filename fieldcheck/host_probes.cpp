@@ -139,24 +139,27 @@ class Probes {
               failure({broken, std::monostate{}, kNeverStartDebugger}), "plain_script_never_debug",
               failure({std::string("1 + 1"), std::monostate{}, kNeverStartDebugger}));
         });
-    fact("DoJavaScript as COM gives it back: HRESULT, EXCEPINFO, VARIANT type", [&] {
-      json::Object outcomes;
-      const std::pair<const char*, std::vector<automation::Value>> calls[] = {
-          {"a number", {std::string("1")}},
-          {"a text", {std::string("'text'")}},
-          {"undefined", {std::string("undefined")}},
-          {"a throwing script", {std::string(kThrowing)}},
-          {"a throwing script, never debug",
-           {std::string(kThrowing), std::monostate{}, kNeverStartDebugger}},
-          {"a syntax error", {std::string(kBroken)}},
-          {"a syntax error, never debug",
-           {std::string(kBroken), std::monostate{}, kNeverStartDebugger}},
-      };
-      for (const auto& [name, args] : calls) {
-        outcomes.emplace_back(name, raw_do_javascript(host_.application(), args));
-      }
-      return json::Value(std::move(outcomes));
-    });
+    const json::Value raw =
+        fact("DoJavaScript as COM gives it back: HRESULT, EXCEPINFO, VARIANT type", [&] {
+          json::Object outcomes;
+          const std::pair<const char*, std::vector<automation::Value>> calls[] = {
+              {"a number", {std::string("1")}},
+              {"a text", {std::string("'text'")}},
+              {"undefined", {std::string("undefined")}},
+              {"a throwing script", {std::string(kThrowing)}},
+              {"a throwing script, never debug",
+               {std::string(kThrowing), std::monostate{}, kNeverStartDebugger}},
+              {"a syntax error", {std::string(kBroken)}},
+              {"a syntax error, never debug",
+               {std::string(kBroken), std::monostate{}, kNeverStartDebugger}},
+              {"a plain script, never debug",
+               {std::string("1 + 1"), std::monostate{}, kNeverStartDebugger}},
+          };
+          for (const auto& [name, args] : calls) {
+            outcomes.emplace_back(name, raw_do_javascript(host_.application(), args));
+          }
+          return json::Value(std::move(outcomes));
+        });
     // The readings the stand-in can play, as this host plays them.
     report_.fact(
         kPart, "readings met",
@@ -171,7 +174,17 @@ class Probes {
                                                                : "new for every call",
             "groups", groups.is_string() ? groups : json::Value("made"),
             "DoJavaScript with the never-debug mode",
-            member(errors, "plain_script_never_debug").find("result") ? "taken" : "refused"));
+            never_debug_taken(raw, errors) ? "taken" : "refused"));
+  }
+
+  // What COM says where there is COM: the seam makes a refused call again
+  // with the script alone, and hides the refusal.
+  static bool never_debug_taken(const json::Value& raw, const json::Value& through_seam) {
+    const json::Value plain = member(raw, "a plain script, never debug");
+    if (const json::Value* hresult = plain.find("hresult")) {
+      return *hresult == json::Value("0x00000000");
+    }
+    return member(through_seam, "plain_script_never_debug").find("result") != nullptr;
   }
 
  private:
