@@ -17,7 +17,8 @@ namespace standin {
 
 class BindingSession {
  public:
-  BindingSession(duk_context* context, Application& app) : world{app, {}, {}, {}}, context_(context) {}
+  BindingSession(duk_context* context, Application& app)
+      : world{app, {}, {}, {}}, context_(context) {}
 
   // The binding a proxy target, or a proxy used as `this`, stands for.
   // Throws HostError for an object an earlier script was handed.
