@@ -113,6 +113,7 @@ ScriptValue add_frame(Document& document, std::size_t layer, std::array<double, 
   frame.layer = layer;
   frame.visible_bounds = bounds;
   frame.story = document.stories.size();
+  frame.uuid = new_frame_uuid(document);
   document.frames.push_back(std::move(frame));
   document.stories.push_back(Story{{index}});
   document.text_frames.insert(document.text_frames.begin(), index);

@@ -27,8 +27,9 @@ TEST_F(DocumentMakingTest, MakesADocumentWithLayersFramesAndAThreadedStory) {
                 " d.layers[0].name, top.layers.length, d.textFrames.length,\n"
                 " d.textFrames[0].name, top.textFrames.length, a.nextFrame.name,\n"
                 " b.previousFrame.name, a.previousFrame, b.nextFrame,\n"
-                " b.textRange.story.textFrames.length, a.visibleBounds].join('|')"),
-            "2|Untitled-1|Untitled-1|2|Other|1|3|B|2|B|A|||2|50,700,130,680");
+                " b.textRange.story.textFrames.length, a.visibleBounds,\n"
+                " a.uuid !== '' && a.uuid !== b.uuid && b.uuid !== p.uuid].join('|')"),
+            "2|Untitled-1|Untitled-1|2|Other|1|3|B|2|B|A|||2|50,700,130,680|true");
   EXPECT_EQ(run("var d = app.activeDocument; d.close(SaveOptions.DONOTSAVECHANGES);\n"
                 "app.documents.length + '|' + app.activeDocument.name + '|' + "
                 "app.activeDocument.textFrames[0].contents"),
