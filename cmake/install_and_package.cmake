@@ -27,6 +27,9 @@ install(FILES tools/sidecar_client.py DESTINATION ${SIDECAR_INSTALL_DOCDIR}/tool
 install(FILES examples/README.md DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples)
 install(DIRECTORY examples/csharp DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "*.cs" PATTERN "*.md")
+# The field check, for the person beside a real Illustrator; its guide,
+# docs/field-check.md, is among the documents above.
+install(TARGETS illustrator-sidecar-check RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
 
 set(CPACK_PACKAGE_NAME illustrator-sidecar)
 set(CPACK_PACKAGE_VENDOR illustrator-sidecar)

@@ -14,7 +14,9 @@ ObjectId Application::open(Document document) {
 void Application::close(ObjectId id) {
   const Document* document = find(id);
   if (!document) throw HostError("no open document has the id " + std::to_string(id));
-  documents_.erase(position_of(document));
+  const auto position = position_of(document);
+  closed_.push_back(std::move(position->document));
+  documents_.erase(position);
 }
 
 void Application::bring_to_front(const Document* document) {

@@ -29,6 +29,9 @@ struct AccessCounts {
 struct Faults {
   std::optional<std::string> fail_next_script;  // fail with this text, running nothing
   bool exit_in_next_script = false;             // end the process in the middle of it
+  // From then on, automation's Name of a document disagrees with the name
+  // scripts read: a host that breaks a promise, for the field check's test.
+  bool misname_documents = false;
 };
 
 class Application {
@@ -50,6 +53,7 @@ class Application {
   const std::vector<OpenDocument>& documents() const { return documents_; }
 
   std::uint64_t redraws = 0;
+  std::uint64_t documents_made = 0;  // by scripts, for their names
   // The execution mode the latest DoJavaScript that ran was given; none when
   // it was left out.
   std::optional<double> script_mode;
@@ -61,6 +65,8 @@ class Application {
   std::vector<OpenDocument>::iterator position_of(const Document* document);
 
   std::vector<OpenDocument> documents_;
+  // Closed documents stay alive: a script may still hold one.
+  std::vector<std::unique_ptr<Document>> closed_;
   ObjectId next_id_ = kApplication + 1;
 };
 

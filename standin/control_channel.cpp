@@ -150,12 +150,14 @@ json::Object run(Application& app, ScriptEngine& engine, const json::Value& comm
   if (verb == "fail_next_script") return fail_next_script(app, command);
   if (verb == "busy") return busy(app, command);
   if (verb == "run_script") return run_script(engine, command);
-  if (verb != "snapshot" && verb != "exit_in_next_script" && verb != "quit") {
+  if (verb != "snapshot" && verb != "exit_in_next_script" && verb != "quit" &&
+      verb != "misname_documents") {
     throw HostError("unknown command \"" + verb + "\"");
   }
   check_members(command, {});
   if (verb == "snapshot") return {{"snapshot", snapshot(app)}};
   if (verb == "exit_in_next_script") app.faults.exit_in_next_script = true;
+  if (verb == "misname_documents") app.faults.misname_documents = true;
   if (verb == "quit") quit_requested = true;
   return {};
 }

@@ -40,7 +40,9 @@ class StandinHost final : public Host {
       return ObjectRef{app_.id_of(active)};
     }
     const Document& document = document_of(object);
-    if (same_name(property, "Name")) return wtf8_from_utf16(document.name);
+    if (same_name(property, "Name")) {
+      return wtf8_from_utf16(document.name) + (app_.faults.misname_documents ? " (misnamed)" : "");
+    }
     if (same_name(property, "FullName")) return wtf8_from_utf16(document.full_name);
     unknown_member("document", property);
   }

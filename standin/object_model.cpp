@@ -4,6 +4,8 @@
 #include <cmath>
 #include <span>
 
+#include "document_making.h"
+
 namespace standin {
 namespace {
 
@@ -226,7 +228,8 @@ const Member kCollectionMembers[] = {
 };
 
 const Member kTextFrameMembers[] = {
-    {"name", [](ScriptWorld&, const Binding& b) { return text_of(frame(b).name); }, nullptr,
+    {"name", [](ScriptWorld&, const Binding& b) { return text_of(frame(b).name); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) { frame(b).name = text(v, "name"); },
      Method::none},
     {"contents", [](ScriptWorld&, const Binding& b) { return text_of(frame(b).contents); },
      [](ScriptWorld&, const Binding& b, const Incoming& v) {
@@ -279,7 +282,8 @@ const Member kLayerMembers[] = {
        if (!layer(b).name_readable) fail("The layer's name cannot be read");
        return text_of(layer(b).name);
      },
-     nullptr, Method::none},
+     [](ScriptWorld&, const Binding& b, const Incoming& v) { layer(b).name = text(v, "name"); },
+     Method::none},
     {"visible", [](ScriptWorld&, const Binding& b) -> ScriptValue { return layer(b).visible; },
      [](ScriptWorld&, const Binding& b, const Incoming& v) {
        layer(b).visible = flag(v, "visible");
@@ -298,7 +302,8 @@ const Member kLayerMembers[] = {
 };
 
 const Member kGroupMembers[] = {
-    {"name", [](ScriptWorld&, const Binding& b) { return text_of(group(b).name); }, nullptr,
+    {"name", [](ScriptWorld&, const Binding& b) { return text_of(group(b).name); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).name = text(v, "name"); },
      Method::none},
     {"hidden", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).hidden; },
      [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).hidden = flag(v, "hidden"); },
@@ -423,8 +428,9 @@ std::span<const Member> members_of(Kind kind) {
       return kTextRangeMembers;
     case Kind::other_object:
       return kOtherObjectMembers;
+    default:
+      return {};  // document_making.cpp has them
   }
-  return {};
 }
 
 [[noreturn]] void no_such_element(std::string_view collection, std::size_t index,
@@ -439,14 +445,15 @@ const Member* find_member(Kind kind, std::string_view name) {
   for (const Member& member : members_of(kind)) {
     if (member.name == name) return &member;
   }
-  return nullptr;
+  return find_making_member(kind, name);
 }
 
 bool is_collection(Kind kind) {
-  return kind == Kind::text_frames || kind == Kind::story_frames || kind == Kind::views;
+  return kind == Kind::text_frames || kind == Kind::story_frames || kind == Kind::views ||
+         is_making_collection(kind);
 }
 
-ScriptValue element(ScriptWorld&, const Binding& b, std::size_t index) {
+ScriptValue element(ScriptWorld& world, const Binding& b, std::size_t index) {
   switch (b.kind) {
     case Kind::text_frames: {
       const std::vector<std::size_t>& frames = doc(b).text_frames;
@@ -463,7 +470,7 @@ ScriptValue element(ScriptWorld&, const Binding& b, std::size_t index) {
       if (!doc(b).view.readable) fail("The view cannot be read");
       return object(Kind::view, doc(b));
     default:
-      return Undefined{};
+      return making_element(world, b, index);
   }
 }
 
@@ -496,7 +503,8 @@ Kind owner_of(Method method) {
 }
 
 bool keeps_identity(const Binding& binding) {
-  if (binding.kind == Kind::application) return true;
+  // The application and its documents collection stand for no document.
+  if (binding.kind == Kind::application || binding.kind == Kind::documents) return true;
   return binding.document->readings.same_wrapper && binding.kind != Kind::text_range &&
          binding.kind != Kind::other_object;
 }
@@ -524,6 +532,19 @@ std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
       return u"View";
     case Kind::text_range:
       return u"TextRange";
+    case Kind::documents:
+      return u"Documents";
+    case Kind::document_layers:
+    case Kind::sublayers:
+      return u"Layers";
+    case Kind::layer_text_frames:
+      return u"TextFrames";
+    case Kind::path_items:
+      return u"PathItems";
+    case Kind::path_item:
+      return u"PathItem";
+    case Kind::group_items:
+      return u"GroupItems";
     case Kind::other_object:
       break;
   }

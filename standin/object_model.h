@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,6 +28,14 @@ enum class Kind {
   view,
   text_range,
   other_object,  // a selected object that is not text
+  // What scripts make documents with (document_making.h).
+  documents,          // app.documents
+  document_layers,    // a document's layers
+  sublayers,          // a layer's layers
+  layer_text_frames,  // a layer's textFrames
+  path_items,         // a layer's pathItems (a document's: its first layer's)
+  path_item,          // a rectangle made to hold area text
+  group_items,        // a layer's groupItems (a document's: its first layer's)
 };
 
 enum class Method { none, redraw, activate, select };
@@ -69,7 +78,8 @@ struct Incoming {
   std::size_t length = 0;                  // of an array
   static constexpr std::size_t kRead = 4;  // array elements read, at most
   std::array<double, kRead> numbers{};
-  bool numbers_only = true;  // every element read is a number
+  bool numbers_only = true;       // every element read is a number
+  std::optional<Binding> object;  // a host object
 };
 
 // What one script run sees and creates.
@@ -77,6 +87,7 @@ struct ScriptWorld {
   Application& app;
   std::vector<RangeState> ranges;
   std::vector<std::u16string> other_type_names;
+  std::vector<std::array<double, 4>> paths;  // rectangles made: left, top, right, bottom
 };
 
 using Getter = ScriptValue (*)(ScriptWorld&, const Binding&);

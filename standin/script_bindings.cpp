@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "document_making.h"
 #include "object_model.h"
 #include "text_units.h"
 
@@ -16,7 +17,8 @@ namespace standin {
 
 class BindingSession {
  public:
-  BindingSession(duk_context* context, Application& app) : world{app, {}, {}}, context_(context) {}
+  BindingSession(duk_context* context, Application& app)
+      : world{app, {}, {}, {}}, context_(context) {}
 
   // The binding a proxy target, or a proxy used as `this`, stands for.
   // Throws HostError for an object an earlier script was handed.
@@ -136,7 +138,7 @@ duk_ret_t read_from_target(duk_context* ctx) {
   return 1;
 }
 
-Incoming read_incoming(duk_context* ctx, duk_idx_t at) {
+Incoming read_incoming(duk_context* ctx, duk_idx_t at, BindingSession& session) {
   Incoming value;
   switch (duk_get_type(ctx, at)) {
     case DUK_TYPE_NONE:
@@ -162,6 +164,7 @@ Incoming read_incoming(duk_context* ctx, duk_idx_t at) {
     }
     default:
       value.type = duk_is_array(ctx, at) ? Incoming::Type::array : Incoming::Type::object;
+      value.object = session.binding_at(at);
       if (value.type == Incoming::Type::array) {
         value.length = duk_get_length(ctx, at);
         // A script cannot give an array element a getter in the ES3 profile,
@@ -176,6 +179,21 @@ Incoming read_incoming(duk_context* ctx, duk_idx_t at) {
       break;
   }
   return value;
+}
+
+// A method that takes arguments and gives back a value (document_making.h);
+// the call counts one access.
+duk_ret_t call_making_method(duk_context* ctx, BindingSession& session) {
+  const duk_idx_t count = duk_get_top(ctx);
+  std::vector<Incoming> args;
+  for (duk_idx_t i = 0; i < count; ++i) args.push_back(read_incoming(ctx, i, session));
+  duk_push_this(ctx);
+  const std::optional<Binding> binding = session.binding_at(-1);
+  if (!binding) throw HostError("this method belongs to another kind of object");
+  ++session.accesses;
+  const auto method = static_cast<std::size_t>(duk_get_current_magic(ctx));
+  session.push(run_making_method(method, session.world, *binding, args));
+  return 1;
 }
 
 // get(target, key, receiver). A property counts one access, a method none:
@@ -198,6 +216,11 @@ duk_ret_t get_trap(duk_context* ctx, BindingSession& session) {
     session.push(element(session.world, binding, *key.index));
     return 1;
   }
+  if (const auto method = find_making_method(binding.kind, key.name)) {
+    duk_push_c_function(ctx, guarded<call_making_method>, DUK_VARARGS);
+    duk_set_magic(ctx, -1, static_cast<duk_int_t>(*method));
+    return 1;
+  }
   // What every object inherits (toString, hasOwnProperty) or undefined.
   read_from_target(ctx);
   if (!duk_is_function(ctx, -1)) ++session.accesses;
@@ -216,7 +239,7 @@ duk_ret_t set_trap(duk_context* ctx, BindingSession& session) {
   }
   if (!member) throw HostError(owner + " has no property \"" + key.name + "\"");
   if (!member->set) throw HostError(owner + "." + key.name + " is read-only");
-  member->set(session.world, binding, read_incoming(ctx, 2));
+  member->set(session.world, binding, read_incoming(ctx, 2, session));
   duk_push_true(ctx);
   return 1;
 }
@@ -225,7 +248,8 @@ duk_ret_t set_trap(duk_context* ctx, BindingSession& session) {
 duk_ret_t has_trap(duk_context* ctx, BindingSession& session) {
   const Binding binding = *session.binding_at(0);
   const Key key = read_key(ctx, 1);
-  bool found = find_member(binding.kind, key.name) != nullptr;
+  bool found = find_member(binding.kind, key.name) != nullptr ||
+               find_making_method(binding.kind, key.name).has_value();
   if (!found && key.index && is_collection(binding.kind)) {
     const ScriptValue length = find_member(binding.kind, "length")->get(session.world, binding);
     found = static_cast<double>(*key.index) < std::get<double>(length);
@@ -330,6 +354,14 @@ ScriptBindings::ScriptBindings(duk_context* ctx, Application& app)
   duk_pop(ctx);
   session_->push(Binding{Kind::application, nullptr, 0});
   duk_put_global_literal(ctx, "app");
+  for (const Enumeration& enumeration : enumerations()) {
+    duk_push_object(ctx);
+    for (const auto& [name, number] : enumeration.values) {
+      duk_push_number(ctx, number);
+      duk_put_prop_lstring(ctx, -2, name.data(), name.size());
+    }
+    duk_put_global_lstring(ctx, enumeration.name.data(), enumeration.name.size());
+  }
 }
 
 ScriptBindings::~ScriptBindings() = default;

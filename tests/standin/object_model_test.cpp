@@ -206,7 +206,7 @@ TEST_F(ObjectModelTest, WhatTheHostRefusesFailsTheScript) {
     const char* script;
     const char* error;
   } cases[] = {
-      {"f.name = 'x'", "Error: TextFrame.name is read-only (line 2)"},
+      {"f.layer = 'x'", "Error: TextFrame.layer is read-only (line 2)"},
       {"f.foo = 1", "Error: TextFrame has no property \"foo\" (line 2)"},
       {"d.textFrames[0] = f", "Error: TextFrames[0] is read-only (line 2)"},
       {"f.hidden = 1", "Error: hidden takes true or false (line 2)"},

@@ -15,6 +15,8 @@ DESCRIPTIONS = {
     "illustrator-sidecar.exe":
         "Reads and corrects the text of Illustrator documents for a spell checker",
     "illustrator-standin.exe": "Stand-in Illustrator for testing the sidecar",
+    "illustrator-sidecar-check.exe":
+        "Checks whether the sidecar works with the Illustrator running beside it",
 }
 
 

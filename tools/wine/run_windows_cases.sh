@@ -5,10 +5,10 @@
 # link of its documents resolves there, then runs under Wine, in a fresh
 # prefix that is removed afterwards: the programs' version resources read
 # back through Windows' own calls, the Windows-only cases,
-# the busy host, the stream tests and every end-to-end transcript, against the
-# programs from the archive, so that what ships is what is tested. Installs
-# what it lacks from Debian's packages. Exit status 0 only when everything
-# passed.
+# the busy host, the stream tests, every end-to-end transcript and the field
+# check, against the programs from the archive, so that what ships is what is
+# tested. Installs what it lacks from Debian's packages. Exit status 0 only
+# when everything passed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -41,7 +41,7 @@ echo "== checking and unpacking $name.zip"
 programs=$unpacked/$name
 for file in illustrator-sidecar.exe illustrator-standin.exe README.md LICENSE NOTICES.md \
   docs/protocol.md docs/standin.md standin/samples/book_fair.json tools/sidecar_client.py \
-  examples/csharp/SidecarClient.cs; do
+  examples/csharp/SidecarClient.cs illustrator-sidecar-check.exe docs/field-check.md; do
   [[ -f $programs/$file ]] || {
     echo "the archive lacks $name/$file" >&2
     exit 1
@@ -66,7 +66,8 @@ x86_64-w64-mingw32-g++-posix -Wall -Wextra -Werror -O1 -municode -static -o "$re
 version=${name#illustrator-sidecar-}
 version=${version%-windows-x64}
 python3 tools/wine/check_version_resources.py "$version" \
-  wine "$reader" "$programs/illustrator-sidecar.exe" "$programs/illustrator-standin.exe" ||
+  wine "$reader" "$programs/illustrator-sidecar.exe" "$programs/illustrator-standin.exe" \
+  "$programs/illustrator-sidecar-check.exe" ||
   status=1
 
 echo "== Windows-only cases under Wine"
@@ -88,6 +89,12 @@ echo "== end-to-end transcripts under Wine"
 started=$SECONDS
 python3 tests/e2e/run_transcripts.py --platform windows --sidecar "$sidecar" \
   --standin "$standin" tests/e2e/cases/*.t || status=1
+echo "   ($((SECONDS - started)) s)"
+
+echo "== the field check under Wine, from the archive, against the stand-in's COM server"
+started=$SECONDS
+CHECK="wine $programs/illustrator-sidecar-check.exe" STANDIN="$standin" \
+  python3 tests/fieldcheck/test_field_check.py || status=1
 echo "   ($((SECONDS - started)) s)"
 
 exit $status

@@ -1,0 +1,313 @@
+#include "sidecar_checks.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "json/writer.h"
+#include "sidecar_conversation.h"
+#include "text_units.h"
+
+namespace fieldcheck {
+namespace {
+
+constexpr char kPart[] = "sidecar";
+
+using json::object_of;
+
+json::Value whole(std::size_t n) { return json::Value(static_cast<std::int64_t>(n)); }
+
+// The contract's object id: the name, or the position counted from 1.
+std::string object_id(const FrameReading& frame, std::size_t index) {
+  return frame.name.empty() ? std::to_string(index + 1) : frame.name;
+}
+
+class SidecarChecks {
+ public:
+  SidecarChecks(Report& report, Host& host, ScratchDocument& scratch,
+                const std::filesystem::path& sidecar)
+      : report_(report), host_(host), scratch_(scratch), sidecar_(sidecar, report) {}
+
+  void run() {
+    frames_ = scratch_.read_frames();
+    const auto document =
+        automation::take_object(host_.application().get("ActiveDocument"), "ActiveDocument");
+    const std::string full_name = automation::take_text(document->get("FullName"), "FullName");
+    revision_ = scratch_.name() + "|" + full_name;
+    report_.fact(
+        kPart, "the scratch document",
+        object_of("name", scratch_.name(), "fullName", full_name, "made", scratch_.made()));
+    capabilities();
+    identity(full_name);
+    capture();
+    guarded_replacement();
+    edits_sharing_a_start();
+    edit_in_second_threaded_frame();
+    selection_round_trips();
+    errors();
+    sidecar_.finish();
+  }
+
+ private:
+  // Passes when `actual` equals `expected`, else fails showing what came.
+  bool expect(std::string_view promise, const json::Value& actual, const json::Value& expected) {
+    if (actual == expected) {
+      report_.pass(kPart, promise);
+      return true;
+    }
+    report_.fail(kPart, promise, json::write(actual), json::write(expected));
+    return false;
+  }
+
+  json::Value ok(json::Value result) { return object_of("ok", true, "result", std::move(result)); }
+
+  // A reply without its id, to compare with what the contract promises.
+  json::Value without_id(json::Value reply) {
+    if (reply.is_object() && !reply.as_object().empty() &&
+        reply.as_object().front().first == "id") {
+      reply.as_object().erase(reply.as_object().begin());
+    }
+    return reply;
+  }
+
+  json::Value ask(json::Object request) { return without_id(sidecar_.ask(std::move(request))); }
+
+  json::Value error(std::string_view code, std::string_view message) {
+    return object_of("ok", false, "error",
+                     object_of("code", code, "message", message, "details", nullptr));
+  }
+
+  // Where a frame stands among the document's, by name; nullopt when absent.
+  std::optional<std::size_t> position_of(std::string_view name) const {
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      if (frames_[i].name == name) return i;
+    }
+    return std::nullopt;
+  }
+
+  void capabilities() {
+    expect("capabilities answers its four flags, all true",
+           ask(object_of("method", "capabilities")),
+           ok(object_of("supports_focus", true, "supports_quick_fix", true,
+                        "supports_bulk_quick_fix", true, "supports_text_flags", true)));
+  }
+
+  void identity(const std::string& full_name) {
+    expect("document_identity gives the active document's name and full path",
+           ask(object_of("method", "document_identity")),
+           ok(object_of("id", scratch_.name(), "path", full_name)));
+  }
+
+  // What the capture must read: frames neither hidden nor locked whose own
+  // layer is visible and unlocked, in the document's order.
+  json::Value expected_capture() const {
+    json::Array frames;
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      const FrameReading& f = frames_[i];
+      if (f.hidden || f.locked || !f.layer_visible || f.layer_locked) continue;
+      frames.push_back(object_of("objectId", object_id(f, i), "frameName",
+                                 f.name.empty() ? "Text Frame " + std::to_string(i + 1) : f.name,
+                                 "layerName", f.layer_name, "rawText", f.contents, "text",
+                                 normalised(f.contents)));
+    }
+    return object_of("revision", revision_, "frames", std::move(frames));
+  }
+
+  void capture() {
+    const json::Value reply = ask(object_of("method", "capture_document_frames"));
+    expect(
+        "capture_document_frames reads exactly the frames neither hidden nor locked on a "
+        "visible, unlocked own layer (a visible sublayer of a hidden layer included), in "
+        "document order, with their object ids (twins share one, unnamed ones count from 1), "
+        "names, layers, raw text, and text with CR and U+0003 as LF",
+        reply, ok(expected_capture()));
+    // How frames in groups fare is the host's to say: facts, not promises.
+    for (const FrameReading& f : frames_) {
+      if (f.parent_type != "GroupItem") continue;
+      bool captured = false;
+      if (const json::Value* result = reply.find("result")) {
+        for (const json::Value& frame : result->find("frames")->as_array()) {
+          captured = captured || frame.find("frameName")->as_string() == f.name;
+        }
+      }
+      report_.fact(kPart, "frame \"" + f.name + "\" in a group",
+                   object_of("hidden", f.hidden, "locked", f.locked, "captured", captured));
+    }
+    const auto second = position_of("Thread B");
+    const auto first = position_of("Thread A");
+    if (first && second) {
+      report_.fact(
+          kPart, "the threaded story's text per frame, as the host gives it",
+          object_of("Thread A", frames_[*first].contents, "Thread B", frames_[*second].contents));
+    }
+  }
+
+  json::Value edit(const std::string& id, std::size_t start, std::size_t end,
+                   std::string_view replacement, std::optional<std::string_view> expected = {}) {
+    json::Object item = object_of("objectId", id, "start", whole(start), "end", whole(end));
+    if (expected) item.emplace_back("expected", std::string(*expected));
+    item.emplace_back("replacement", std::string(replacement));
+    return item;
+  }
+
+  // The frame's raw text in a fresh capture; empty when it is not captured.
+  std::string captured_text(std::string_view frame_name) {
+    const json::Value reply = ask(object_of("method", "capture_document_frames"));
+    if (const json::Value* result = reply.find("result")) {
+      for (const json::Value& frame : result->find("frames")->as_array()) {
+        if (frame.find("frameName")->as_string() == frame_name) {
+          return frame.find("rawText")->as_string();
+        }
+      }
+    }
+    return {};
+  }
+
+  void guarded_replacement() {
+    std::optional<std::size_t> unnamed;
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      if (frames_[i].name.empty()) unnamed = i;
+    }
+    const std::string old_word = "đươc";
+    const std::string new_word = "được";
+    if (!unnamed || frames_[*unnamed].contents.find(old_word) == std::string::npos) {
+      report_.skip(kPart, "guarded replacement", "the unnamed frame was not found");
+      return;
+    }
+    const FrameReading& frame = frames_[*unnamed];
+    const std::string id = std::to_string(*unnamed + 1);
+    const std::size_t start = utf16_length(frame.contents.substr(0, frame.contents.find(old_word)));
+    const std::size_t end = start + utf16_length(old_word);
+    const json::Value request = object_of("method", "replace_ranges", "items",
+                                          json::Array{edit(id, start, end, new_word, old_word)});
+    expect("replace_ranges with a guard that holds replaces the range and gives the revision",
+           ask(request.as_object()), ok(object_of("replaced", true, "revision", revision_)));
+    std::string after = frame.contents;
+    after.replace(after.find(old_word), old_word.size(), new_word);
+    expect("the replacement is in the frame's text afterwards",
+           json::Value(captured_text("Text Frame " + id)), json::Value(after));
+    expect("the same guarded replacement again is refused as stale_text", ask(request.as_object()),
+           error("stale_text", "Text mismatch: \"mismatch:" + new_word + "!==" + old_word + "\""));
+  }
+
+  // Positions count within the frame named, also in a story's later frame.
+  void edit_in_second_threaded_frame() {
+    const auto second = position_of("Thread B");
+    if (!second || frames_[*second].contents.empty()) {
+      report_.skip(kPart, "a guarded edit in the second frame of a threaded story",
+                   "the second frame holds no text");
+      return;
+    }
+    const std::string text = frames_[*second].contents;
+    const std::string first = first_code_points(text, 1);
+    const json::Array items{edit("Thread B", 0, utf16_length(first), "[" + first + "]", first)};
+    expect("a guarded edit at the start of the second frame of a threaded story is made",
+           ask(object_of("method", "replace_ranges", "items", items)),
+           ok(object_of("replaced", true, "revision", revision_)));
+    expect("it lands at the start of that frame's own text", json::Value(captured_text("Thread B")),
+           json::Value("[" + first + "]" + text.substr(first.size())));
+    frames_[*second].contents = "[" + first + "]" + text.substr(first.size());
+  }
+
+  void edits_sharing_a_start() {
+    const auto fox = position_of("Fox");
+    if (!fox || frames_[*fox].contents != "The quick brown fox") {
+      report_.skip(kPart, "edits that share a start", "the frame \"Fox\" was not found");
+      return;
+    }
+    const json::Array first{edit("Fox", 4, 4, "very "), edit("Fox", 4, 9, "slow")};
+    ask(object_of("method", "replace_ranges", "items", first));
+    expect(
+        "of edits sharing a start, the longer runs first: an insertion lands before a "
+        "replacement",
+        json::Value(captured_text("Fox")), json::Value("The very slow brown fox"));
+    const json::Array second{edit("Fox", 4, 4, "a"), edit("Fox", 4, 4, "b")};
+    ask(object_of("method", "replace_ranges", "items", second));
+    expect("two insertions at one point appear in their items order",
+           json::Value(captured_text("Fox")), json::Value("The abvery slow brown fox"));
+  }
+
+  // select_range, then capture_selected_text must give the passage back.
+  void round_trip(std::string_view what, const std::string& id, std::size_t start, std::size_t end,
+                  const json::Value& expected_selection) {
+    const json::Value selected = ask(object_of("method", "select_range", "objectId", id, "start",
+                                               whole(start), "end", whole(end)));
+    if (!expect("select_range selects " + std::string(what), selected,
+                ok(object_of("selected", true)))) {
+      return;
+    }
+    expect("capture_selected_text reads back " + std::string(what),
+           ask(object_of("method", "capture_selected_text")), ok(expected_selection));
+  }
+
+  json::Value selection(std::string_view text, std::string_view id, std::size_t start) {
+    return object_of("document_id", scratch_.name(), "revision", revision_, "text",
+                     normalised(text), "persistent", false, "object_id", id, "start", whole(start),
+                     "end", whole(start + code_points(text)));
+  }
+
+  void selection_round_trips() {
+    const std::string title = "Tiêu đề";
+    const std::string autumn = "mùa thu";
+    round_trip("a Vietnamese passage", title, 13, 20, selection(autumn, title, 13));
+    const std::string leaf = "\xF0\x9F\x8D\x82";  // U+1F342
+    round_trip("a character beyond U+FFFF (end counts it once)", "Leaf", 3, 5,
+               selection(leaf, "Leaf", 3));
+    const auto first = position_of("Thread A");
+    const auto second = position_of("Thread B");
+    if (!first || !second || frames_[*second].contents.empty()) {
+      report_.skip(kPart, "selection in the second frame of a threaded story",
+                   "the second frame holds no text");
+    } else {
+      const std::string passage = first_code_points(frames_[*second].contents, 3);
+      const std::size_t offset = utf16_length(frames_[*first].contents);
+      round_trip(
+          "a passage in the second frame of a threaded story (positions from the story's "
+          "start, object_id of its first frame)",
+          "Thread B", 0, utf16_length(passage), selection(passage, "Thread A", offset));
+    }
+    host_.run("app.activeDocument.selection = null;");
+    expect("capture_selected_text with nothing selected answers no_selection",
+           ask(object_of("method", "capture_selected_text")),
+           error("no_selection", "Không tìm thấy văn bản nào được bôi đen!"));
+  }
+
+  void errors() {
+    expect(
+        "select_range of an object id no frame has answers selection_failed",
+        ask(object_of("method", "select_range", "objectId", "No such frame", "start", 0, "end", 1)),
+        error("selection_failed", "Could not select the requested Illustrator text range"));
+    expect("replace_range always answers not_implemented",
+           ask(object_of("method", "replace_range")),
+           error("not_implemented", "Single replace use replace_ranges"));
+    expect("an unknown method answers method_not_found", ask(object_of("method", "Capabilities")),
+           object_of(
+               "ok", false, "error",
+               object_of("code", "method_not_found", "message", "Unknown method: Capabilities")));
+    expect("a line that is not JSON answers invalid_request without an id",
+           sidecar_.ask_line("{\"id\": 1, \"method\": \"capabilities\""),
+           object_of("ok", false, "error",
+                     object_of("code", "invalid_request", "message", "Invalid JSON")));
+  }
+
+  Report& report_;
+  Host& host_;
+  ScratchDocument& scratch_;
+  SidecarConversation sidecar_;
+  std::vector<FrameReading> frames_;
+  std::string revision_;
+};
+
+}  // namespace
+
+void check_sidecar(Report& report, Host& host, ScratchDocument& scratch,
+                   const std::filesystem::path& sidecar) {
+  try {
+    SidecarChecks(report, host, scratch, sidecar).run();
+  } catch (const std::exception& e) {
+    report.fail(kPart, "the sidecar answers every request", e.what());
+  }
+}
+
+}  // namespace fieldcheck
