@@ -11,6 +11,7 @@
 //   reply without one.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -133,7 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   EchoAdapter adapter;
   std::vector<std::string> handed_over;
-  const auto answer = [&](std::string_view line) {
+  const auto answer = [&](std::optional<std::string_view> held) {
+    require(held.has_value(), "every line fits in memory");
+    const std::string_view line = *held;
     handed_over.emplace_back(line);
     json::TextBuffer reply;
     const bool replied = answer_line(adapter, line, reply);

@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include <optional>
 #include <vector>
 
 #include "com_adapter.h"
@@ -20,9 +21,10 @@ int main() {
   json::TextBuffer reply;
   // Each reply is written, whole, before the next line is read; a closed
   // standard output ends the run quietly.
-  const auto answer = [&](std::string_view line) {
-    reply.clear();
-    return !answer_line(adapter, line, reply) || write_output(reply.view());
+  const auto answer = [&](std::optional<std::string_view> line) {
+    const bool go_on = !answer_line(adapter, line, reply) || write_output(reply.view());
+    reply.clear_keeping(kKeptReplyBytes);
+    return go_on;
   };
   while (const std::size_t count = read_input(buffer.data(), buffer.size())) {
     if (!lines.push(std::string_view(buffer.data(), count), answer)) return 0;

@@ -7,11 +7,10 @@
 
 void keep_freed_memory() {
 #ifdef __GLIBC__
-  constexpr int kKeptAtMost = 512 << 20;
   // Every block from the heap, none mapped on its own: a freed block is
   // there for the next request's.
   ::mallopt(M_MMAP_MAX, 0);
   // The heap's free top is given back only beyond this.
-  ::mallopt(M_TRIM_THRESHOLD, kKeptAtMost);
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptFreeHeapBytes));
 #endif
 }

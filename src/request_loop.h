@@ -1,6 +1,7 @@
 // One request line in, one reply line out: the loop's guarded region.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "json/text_buffer.h"
@@ -8,4 +9,6 @@
 
 // Appends the reply to `line`, with its CR LF, to `out` and returns true;
 // returns false, appending nothing, for a line that holds only white space.
-bool answer_line(HostAdapter& adapter, std::string_view line, json::TextBuffer& out);
+// A line too long to be held (nullopt) gets the reply of a line that is not
+// JSON.
+bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, json::TextBuffer& out);

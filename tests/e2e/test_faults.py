@@ -286,6 +286,24 @@ class ReplyTooLargeForMemory(unittest.TestCase):
         self.assertEqual(end, b"")
 
 
+class LinesTooLargeForMemory(unittest.TestCase):
+    def test_each_gets_invalid_json_and_every_other_line_its_reply(self):
+        size = 400 << 20
+        unread_member = b'{"id": 1, "method": "capabilities", "x": "' + b"a" * size + b'"}'
+        with tempfile.TemporaryDirectory() as runtime:
+            out, status, err = run_sidecar(runtime, b"".join([
+                CAPABILITIES_REQUEST, b"\n",
+                b" " * size, b"\n",
+                CAPABILITIES_REQUEST, b"\r\n",
+                unread_member, b"\r",  # a lone CR: the line ends with the next byte
+                CAPABILITIES_REQUEST, b"\n",
+                unread_member,  # and at the end of input
+            ]), address_space=300 << 20)
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(out, CAPABILITIES + INVALID + CAPABILITIES + INVALID + CAPABILITIES
+                         + INVALID)
+
+
 class BytesThatAreNotText(unittest.TestCase):
     # Each line is followed by a request that must be answered as usual.
     LINES = [
