@@ -422,7 +422,8 @@ class Checker {
                 : code_point >= 0x80  ? 6
                                       : written_size_of_ascii(code_point);
     // Raw surrogates arrive only in WTF-8: one that meets an escaped one
-    // becomes, in the values read, the bytes of a pair, which are no text.
+    // joins it, in the values read, as the pair's character, which its text
+    // does not spell: the values are built.
     if (is_low_surrogate(code_point) && backslash - begin_ >= 3 && backslash[-3] == 0xED &&
         backslash[-2] >= 0xA0 && backslash[-2] <= 0xAF) {
       writes_as_text_ = false;
