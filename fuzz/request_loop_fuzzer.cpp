@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "json/reader.h"
+#include "json/writer.h"
 #include "line_splitter.h"
 #include "protocol.h"
 #include "request_loop.h"
@@ -52,7 +53,9 @@ class EchoAdapter : public HostAdapter {
     return replacement;
   }
   json::Value replace_ranges(const json::Value& items) override {
-    if (items.is_string()) throw ProtocolError("stale_text", items.as_string(), items);
+    // The items arrive as their text when they write as it stands.
+    if (items.json_type() == json::Type::string)
+      throw ProtocolError("stale_text", json::write(items), items);
     return json::Array{items, items};
   }
 };

@@ -26,6 +26,11 @@ class LineSplitter {
   template <typename OnLine>
   bool finish(OnLine&& on_line);
 
+  // Called by `on_line` once it no longer needs the line it was handed:
+  // the line's memory goes back, beyond what is kept for the next. True
+  // when some did.
+  bool release_line() { return pending_.clear_keeping(kKeptLineBytes); }
+
  private:
   // Adds `bytes` to the unfinished line, or drops them once it is lost.
   void hold(std::string_view bytes) {

@@ -14,3 +14,9 @@ void keep_freed_memory() {
   ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptFreeHeapBytes));
 #endif
 }
+
+void give_back_freed_memory() {
+#ifdef __GLIBC__
+  ::malloc_trim(kKeptFreeHeapBytes);
+#endif
+}

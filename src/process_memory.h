@@ -26,3 +26,8 @@ inline constexpr std::size_t kKeptFreeHeapBytes = std::size_t{24} << 20;
 // fault all its pages in again. Every block comes from the heap instead, and
 // the heap keeps its free memory up to kKeptFreeHeapBytes.
 void keep_freed_memory();
+
+// Call after freeing a block larger than what is kept: gives back to the
+// system every free page of the heap beyond kKeptFreeHeapBytes at its top.
+// A block freed in the middle of the heap is not given back on its own.
+void give_back_freed_memory();

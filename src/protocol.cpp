@@ -12,8 +12,8 @@ json::Value lacks(std::string_view operation) {
   throw std::runtime_error("The adapter does not supply " + std::string(operation));
 }
 
-json::Value error_object(std::string_view code, std::string_view message) {
-  return json::Object{{"code", code}, {"message", message}};
+json::Value error_object(std::string_view code, std::string message) {
+  return json::object_of("code", code, "message", std::move(message));
 }
 
 json::Value failure(const json::Value* id, json::Value error) {
@@ -25,7 +25,7 @@ json::Value failure(const json::Value* id, json::Value error) {
 }
 
 json::Value invalid_request(const json::Value* id, std::string_view message) {
-  return failure(id, error_object("invalid_request", message));
+  return failure(id, error_object("invalid_request", std::string(message)));
 }
 
 // Absent, null, false, zero, and empty texts, arrays and objects.
@@ -134,8 +134,14 @@ json::Value handle_request(HostAdapter& adapter, const json::Value& request) {
     const NamedOperation* operation =
         method.is_string() ? find_operation(method.as_string()) : nullptr;
     if (!operation) {
-      const std::string name = method.is_string() ? method.as_string() : json::write(method);
-      return failure(id, error_object("method_not_found", "Unknown method: " + name));
+      // The name may be as long as the line: put together once, at its size.
+      std::string message = "Unknown method: ";
+      if (method.is_string()) {
+        message += method.as_string();
+      } else {
+        json::write(method, message);
+      }
+      return failure(id, error_object("method_not_found", std::move(message)));
     }
     return json::object_of("id", *id, "ok", true, "result", operation->run(adapter, request));
   } catch (const ProtocolError& error) {

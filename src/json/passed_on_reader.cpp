@@ -78,7 +78,12 @@ Value parse_members(std::string_view text, std::span<const std::string_view> rea
   const unsigned char* const begin = bytes_of(text);
   const unsigned char* const end = begin + text.size();
   const unsigned char* p = skip_blanks(begin, end);
-  if (p == end || *p != '{') return parse_to_pass_on(std::string(text));
+  if (p == end || *p != '{') {
+    // Checked before it is copied: a line that is no JSON costs no copy.
+    const CheckedValue checked = detail::check_value(begin, p, end, Check::form_and_use);
+    if (skip_blanks(checked.end, end) != end) fail("text after the value", begin, checked.end);
+    return pass_on(std::string(text), checked, Encoding::utf8);
+  }
 
   auto check = [&](const unsigned char* at, Check what) {
     return detail::check_value(begin, at, end, what);

@@ -29,13 +29,14 @@ class TextBuffer {
 
   // Forgets the bytes and keeps the room, for the next text.
   void clear() { size_ = 0; }
-  // Forgets the bytes and gives the room back when it is above `kept`.
-  void clear_keeping(std::size_t kept) {
+  // Forgets the bytes and gives the room back when it is above `kept`;
+  // true when it did.
+  bool clear_keeping(std::size_t kept) {
     size_ = 0;
-    if (capacity_ > kept) {
-      bytes_.reset();
-      capacity_ = 0;
-    }
+    if (capacity_ <= kept) return false;
+    bytes_.reset();
+    capacity_ = 0;
+    return true;
   }
   // Drops every byte from `size` on.
   void truncate(std::size_t size) { size_ = std::min(size, size_); }

@@ -70,4 +70,32 @@ TEST(AnswerLine, ReplyIsOneAsciiLineEndingInCrLf) {
             "\"Vi\\u1ec7t \\ud83d\\ude00\"}}\r\n");
 }
 
+// The items of a batch only pass into a script: they reach the adapter as
+// their text, never built into values, and are written as their values.
+TEST(AnswerLine, ItemsReachTheAdapterAsTheirText) {
+  class ItemsAdapter : public HostAdapter {
+   public:
+    json::Value replace_ranges(const json::Value& items) override {
+      return json::Object{{"as_text", items.is_json_text()}, {"items", items}};
+    }
+  } adapter;
+  json::TextBuffer out;
+  ASSERT_TRUE(answer_line(
+      adapter, R"({"id": 1, "method": "replace_ranges", "items": [{"start":1e2,"x":"\u00e9"}]})",
+      out));
+  EXPECT_EQ(out.view(),
+            R"({"id": 1, "ok": true, "result": {"as_text": true, "items": [{"start": 100.0, )"
+            R"("x": "\u00e9"}]}})"
+            "\r\n");
+}
+
+// Once the request is read, the line may go before the reply is written.
+TEST(AnswerLine, SaysWhenTheLineIsRead) {
+  EchoAdapter adapter;
+  json::TextBuffer out;
+  std::string line = R"({"id": "x", "method": "capabilities"})";
+  ASSERT_TRUE(answer_line(adapter, line, out, [&] { line.assign(line.size(), '?'); }));
+  EXPECT_TRUE(out.view().starts_with(R"({"id": "x", "ok": true)")) << out.view();
+}
+
 }  // namespace
