@@ -319,6 +319,8 @@ class ReplyTooLargeForMemory(unittest.TestCase):
         self.assertEqual(end, b"")
 
 
+@unittest.skipIf("ASAN_OPTIONS" in os.environ,
+                 "an address-space limit leaves the sanitizers no room")
 class LinesTooLargeForMemory(unittest.TestCase):
     def test_each_gets_invalid_json_and_every_other_line_its_reply(self):
         size = 400 << 20
