@@ -22,13 +22,17 @@ int main() {
   // Each reply is written, whole, before the next line is read; a closed
   // standard output ends the run quietly.
   // Once a large line has been read, and once a large reply has been
-  // written, their memory goes back to the system.
+  // written, their memory goes back to the system. So does the free memory
+  // below a reply buffer that grew: what the request freed there, under
+  // the kept buffer, could not go back on its own.
   const auto line_read = [&] {
     if (lines.release_line()) give_back_freed_memory();
   };
   const auto answer = [&](std::optional<std::string_view> line) {
+    const std::size_t room = reply.capacity();
     const bool go_on = !answer_line(adapter, line, reply, line_read) || write_output(reply.view());
-    if (reply.clear_keeping(kKeptReplyBytes)) give_back_freed_memory();
+    const bool grew = reply.capacity() > room;
+    if (reply.clear_keeping(kKeptReplyBytes) || grew) give_back_freed_memory();
     return go_on;
   };
   while (const std::size_t count = read_input(buffer.data(), buffer.size())) {

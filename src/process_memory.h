@@ -27,7 +27,9 @@ inline constexpr std::size_t kKeptFreeHeapBytes = std::size_t{24} << 20;
 // the heap keeps its free memory up to kKeptFreeHeapBytes.
 void keep_freed_memory();
 
-// Call after freeing a block larger than what is kept: gives back to the
-// system every free page of the heap beyond kKeptFreeHeapBytes at its top.
-// A block freed in the middle of the heap is not given back on its own.
+// Call after freeing a block larger than what is kept, or after a kept
+// buffer grew: gives back to the system the heap's free pages, all those in
+// its middle and those of its top beyond kKeptFreeHeapBytes. A block freed
+// in the middle of the heap, below a block still held, does not go back on
+// its own.
 void give_back_freed_memory();
