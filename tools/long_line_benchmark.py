@@ -10,8 +10,9 @@ sidecar's peak resident memory rose above what it held before the line
 
 Shapes of line: a value (a long string, Vietnamese text, numbers, nested
 arrays, many small objects, an object of many members) in a member no
-operation reads, or as the `id` the reply echoes; a long text as an unknown
-`method`, which the reply quotes; `replace_ranges` with many small edits, with
+operation reads, as the `id` the reply echoes, or as a member an operation
+reads (`objectId`, with no host); a long text, numbers or nested arrays as an
+unknown `method`, which the reply quotes; `replace_ranges` with many small edits, with
 no host and with a host that answers at once; and a line of non-breaking
 spaces that is not JSON.
 
@@ -141,6 +142,13 @@ PLACES = [
           b'{"id": 1, "ok": false, "error": {"code": "method_not_found", '
           b'"message": "Unknown method: ', b'"}}\r\n', echoed="text",
           shapes=["long string", "Vietnamese text"]),
+    Place("container method", b'{"id": 1, "method": ', b'}\n',
+          b'{"id": 1, "ok": false, "error": {"code": "method_not_found", '
+          b'"message": "Unknown method: ', b'"}}\r\n', echoed="value",
+          shapes=["numbers", "nested arrays"]),
+    Place("read member", b'{"id": 1, "method": "select_range", "objectId": ', b'}\n',
+          NO_HOST, b"", echoed=None,
+          shapes=["numbers", "nested arrays", "small objects", "many members"]),
     Place("edits no host", b'{"id": 1, "method": "replace_ranges", "items": ', b'}\n',
           NO_HOST, b"", echoed=None, shapes=["small edits"]),
     Place("edits to a host", b'{"id": 1, "method": "replace_ranges", "items": ', b'}\n',

@@ -82,7 +82,8 @@ TEST(Members, ReadsTheNamedKeepsThePassedOnAndDropsTheRest) {
   EXPECT_EQ(members[1].first, "method");
   EXPECT_EQ(members[1].second.as_string(), "m");
   EXPECT_EQ(members[2].first, "items");
-  EXPECT_TRUE(members[2].second.is_array());
+  EXPECT_TRUE(members[2].second.is_json_text());  // a container, read only for its type
+  EXPECT_EQ(members[2].second.json_type(), json::Type::array);
   EXPECT_EQ(json::write(members[2].second), R"([{"start": 1}])");
 }
 

@@ -89,6 +89,30 @@ TEST(AnswerLine, ItemsReachTheAdapterAsTheirText) {
             "\r\n");
 }
 
+// An array or object as the method is kept as its text, never built: empty
+// it is a missing method, otherwise it is written into the message.
+TEST(AnswerLine, AContainerAsTheMethodIsReadFromItsText) {
+  struct Case {
+    const char* method;
+    const char* reply;
+  } cases[] = {
+      {"[ \t]",
+       R"({"id": 5, "ok": false, "error": {"code": "invalid_request", "message": "Missing method"}})"},
+      {"{\r\n}",
+       R"({"id": 5, "ok": false, "error": {"code": "invalid_request", "message": "Missing method"}})"},
+      {"[ 0 ]",
+       R"({"id": 5, "ok": false, "error": {"code": "method_not_found", "message": "Unknown method: [0]"}})"},
+      {R"({"a":1,"a":[2e0]})",
+       R"({"id": 5, "ok": false, "error": {"code": "method_not_found", "message": "Unknown method: {\"a\": [2.0]}"}})"},
+  };
+  EchoAdapter adapter;
+  for (const Case& c : cases) {
+    json::TextBuffer out;
+    ASSERT_TRUE(answer_line(adapter, std::string(R"({"id": 5, "method": )") + c.method + "}", out));
+    EXPECT_EQ(out.view(), std::string(c.reply) + "\r\n") << c.method;
+  }
+}
+
 // Once the request is read, the line may go before the reply is written.
 TEST(AnswerLine, SaysWhenTheLineIsRead) {
   EchoAdapter adapter;
