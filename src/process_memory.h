@@ -21,10 +21,12 @@ inline constexpr std::size_t kKeptLineBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kKeptFreeHeapBytes = std::size_t{24} << 20;
 
 // Call once, at start. A capture receives the host's reply into a fresh text
-// of tens of megabytes each time; glibc would map every block above 32 MB
-// fresh from the system and give it back when freed, so every capture would
-// fault all its pages in again. Every block comes from the heap instead, and
-// the heap keeps its free memory up to kKeptFreeHeapBytes.
+// of tens of megabytes each time; glibc would map many such blocks fresh
+// from the system and give them back when freed, so every capture would
+// fault all its pages in again. Blocks up to the kept reply's size come
+// from the heap instead, which keeps its free memory up to
+// kKeptFreeHeapBytes; larger ones, beyond what is kept anyway, are mapped on
+// their own and go back to the system the moment they are freed.
 void keep_freed_memory();
 
 // Call after freeing a block larger than what is kept, or after a kept
