@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench_inputs.h"
@@ -94,8 +95,8 @@ void FixedReplyFlood(benchmark::State& state) {
   const Sink sink;
   for (auto _ : state) {
     LineSplitter lines;
-    const auto answer = [&](std::string_view line) {
-      if (!line.empty()) sink.write(kReply);
+    const auto answer = [&](std::optional<std::string_view> line) {
+      if (!line || !line->empty()) sink.write(kReply);
       return true;
     };
     for (std::size_t at = 0; at < flood.size(); at += kReadSize) {

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "json/text_buffer.h"
 #include "line_splitter.h"
+#include "process_memory.h"
 #include "protocol.h"
 #include "request_loop.h"
 
@@ -25,9 +27,9 @@ class RequestStream {
   void answer(std::string_view input, Write&& write) {
     constexpr std::size_t kReadSize = 1 << 16;
     LineSplitter lines;
-    const auto answer = [&](std::string_view line) {
-      reply_.clear();
+    const auto answer = [&](std::optional<std::string_view> line) {
       if (answer_line(adapter_, line, reply_)) write(reply_.view());
+      reply_.clear_keeping(kKeptReplyBytes);
       return true;
     };
     for (std::size_t at = 0; at < input.size(); at += kReadSize) {

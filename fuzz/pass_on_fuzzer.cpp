@@ -78,7 +78,11 @@ void check_members(std::string_view text, const std::optional<json::Value>& buil
     bool named = false;
     for (std::string_view name : kRead) named = named || name == member.first;
     if (named) {
-      require(found && same_value(*found, member.second), "a read member is read in full");
+      // Arrays and objects are kept as their text, whose type is theirs.
+      require(found && (same_value(*found, member.second) ||
+                        (found->is_json_text() && found->json_type() == member.second.type() &&
+                         written(*found) == written(member.second))),
+              "a read member is read in full, or kept as a text that writes the same");
       ++kept;
       continue;
     }

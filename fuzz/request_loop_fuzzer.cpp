@@ -11,12 +11,14 @@
 //   reply without one.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "json/reader.h"
+#include "json/writer.h"
 #include "line_splitter.h"
 #include "protocol.h"
 #include "request_loop.h"
@@ -51,7 +53,9 @@ class EchoAdapter : public HostAdapter {
     return replacement;
   }
   json::Value replace_ranges(const json::Value& items) override {
-    if (items.is_string()) throw ProtocolError("stale_text", items.as_string(), items);
+    // The items arrive as their text when they write as it stands.
+    if (items.json_type() == json::Type::string)
+      throw ProtocolError("stale_text", json::write(items), items);
     return json::Array{items, items};
   }
 };
@@ -133,7 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   EchoAdapter adapter;
   std::vector<std::string> handed_over;
-  const auto answer = [&](std::string_view line) {
+  const auto answer = [&](std::optional<std::string_view> held) {
+    require(held.has_value(), "every line fits in memory");
+    const std::string_view line = *held;
     handed_over.emplace_back(line);
     json::TextBuffer reply;
     const bool replied = answer_line(adapter, line, reply);

@@ -5,14 +5,19 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string_view>
 
 #include "json/text_buffer.h"
+#include "process_memory.h"
 
 class LineSplitter {
  public:
   // Calls `on_line(line)` for every line that `bytes` completes, without its
-  // line end; `on_line` returns false to stop. Returns false once stopped.
+  // line end: its bytes, or nullopt for a line too long for the memory left,
+  // whose bytes are read past to its end. `on_line` returns false to stop.
+  // Returns false once stopped.
   template <typename OnLine>
   bool push(std::string_view bytes, OnLine&& on_line);
 
@@ -21,9 +26,35 @@ class LineSplitter {
   template <typename OnLine>
   bool finish(OnLine&& on_line);
 
+  // Called by `on_line` once it no longer needs the line it was handed:
+  // the line's memory goes back, beyond what is kept for the next. True
+  // when some did.
+  bool release_line() { return pending_.clear_keeping(kKeptLineBytes); }
+
  private:
+  // Adds `bytes` to the unfinished line, or drops them once it is lost.
+  void hold(std::string_view bytes) {
+    if (lost_) return;
+    try {
+      pending_.append(bytes);
+    } catch (const std::bad_alloc&) {
+      pending_.clear_keeping(0);
+      lost_ = true;
+    }
+  }
+
+  // Hands the unfinished line over as complete, and starts the next.
+  template <typename OnLine>
+  bool hand_over(OnLine& on_line) {
+    const bool go_on = lost_ ? on_line(std::nullopt) : on_line(pending_.view());
+    lost_ = false;
+    pending_.clear_keeping(kKeptLineBytes);
+    return go_on;
+  }
+
   json::TextBuffer pending_;  // the unfinished line so far
   bool held_by_cr_ = false;   // pending_ is complete and ended by a CR
+  bool lost_ = false;         // the unfinished line did not fit in memory
 };
 
 // The position of the first CR or LF in `bytes`, or npos. Eight bytes at a
@@ -51,18 +82,17 @@ bool LineSplitter::push(std::string_view bytes, OnLine&& on_line) {
   if (held_by_cr_) {
     held_by_cr_ = false;
     if (bytes.front() == '\n') bytes.remove_prefix(1);
-    if (!on_line(pending_.view())) return false;
-    pending_.clear();
+    if (!hand_over(on_line)) return false;
   }
   while (!bytes.empty()) {
     const auto end = find_line_end(bytes);
     if (end == std::string_view::npos) {
-      pending_.append(bytes);
+      hold(bytes);
       return true;
     }
     std::string_view line = bytes.substr(0, end);
     if (bytes[end] == '\r' && end + 1 == bytes.size()) {
-      pending_.append(line);
+      hold(line);
       held_by_cr_ = true;
       return true;
     }
@@ -70,12 +100,11 @@ bool LineSplitter::push(std::string_view bytes, OnLine&& on_line) {
     bytes.remove_prefix(end + ending);
     // Lines that arrive whole are handed over without a copy.
     bool go_on;
-    if (pending_.size() == 0) {
+    if (pending_.size() == 0 && !lost_) {
       go_on = on_line(line);
     } else {
-      pending_.append(line);
-      go_on = on_line(pending_.view());
-      pending_.clear();
+      hold(line);
+      go_on = hand_over(on_line);
     }
     if (!go_on) return false;
   }
@@ -84,10 +113,8 @@ bool LineSplitter::push(std::string_view bytes, OnLine&& on_line) {
 
 template <typename OnLine>
 bool LineSplitter::finish(OnLine&& on_line) {
-  const bool had_line = held_by_cr_ || pending_.size() != 0;
+  const bool had_line = held_by_cr_ || lost_ || pending_.size() != 0;
   held_by_cr_ = false;
   if (!had_line) return true;
-  const bool go_on = on_line(pending_.view());
-  pending_.clear();
-  return go_on;
+  return hand_over(on_line);
 }

@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include <optional>
 #include <vector>
 
 #include "com_adapter.h"
@@ -21,9 +22,19 @@ int main() {
   json::TextBuffer reply;
   // Each reply is written, whole, before the next line is read; a closed
   // standard output ends the run quietly.
-  const auto answer = [&](std::string_view line) {
-    reply.clear();
-    return !answer_line(adapter, line, reply) || write_output(reply.view());
+  // Once a large line has been read, and once a large reply has been
+  // written, their memory goes back to the system. So does the free memory
+  // below a reply buffer that grew: what the request freed there, under
+  // the kept buffer, could not go back on its own.
+  const auto line_read = [&] {
+    if (lines.release_line()) give_back_freed_memory();
+  };
+  const auto answer = [&](std::optional<std::string_view> line) {
+    const std::size_t room = reply.capacity();
+    const bool go_on = !answer_line(adapter, line, reply, line_read) || write_output(reply.view());
+    const bool grew = reply.capacity() > room;
+    if (reply.clear_keeping(kKeptReplyBytes) || grew) give_back_freed_memory();
+    return go_on;
   };
   const auto split = [&](std::string_view bytes) { return lines.push(bytes, answer); };
   LeadingByteOrderMark mark;

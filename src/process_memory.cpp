@@ -7,11 +7,18 @@
 
 void keep_freed_memory() {
 #ifdef __GLIBC__
-  constexpr int kKeptAtMost = 512 << 20;
-  // Every block from the heap, none mapped on its own: a freed block is
-  // there for the next request's.
-  ::mallopt(M_MMAP_MAX, 0);
+  // Blocks of what is kept, and smaller, come from the heap, where a freed
+  // block is there for the next request's; a larger one is mapped on its
+  // own and goes back to the system as soon as it is freed. (Left to
+  // itself, glibc would map every block from 32 MB up.)
+  ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kKeptReplyBytes + (std::size_t{1} << 20)));
   // The heap's free top is given back only beyond this.
-  ::mallopt(M_TRIM_THRESHOLD, kKeptAtMost);
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptFreeHeapBytes));
+#endif
+}
+
+void give_back_freed_memory() {
+#ifdef __GLIBC__
+  ::malloc_trim(kKeptFreeHeapBytes);
 #endif
 }

@@ -12,8 +12,8 @@ json::Value lacks(std::string_view operation) {
   throw std::runtime_error("The adapter does not supply " + std::string(operation));
 }
 
-json::Value error_object(std::string_view code, std::string_view message) {
-  return json::Object{{"code", code}, {"message", message}};
+json::Value error_object(std::string_view code, std::string message) {
+  return json::object_of("code", code, "message", std::move(message));
 }
 
 json::Value failure(const json::Value* id, json::Value error) {
@@ -25,7 +25,7 @@ json::Value failure(const json::Value* id, json::Value error) {
 }
 
 json::Value invalid_request(const json::Value* id, std::string_view message) {
-  return failure(id, error_object("invalid_request", message));
+  return failure(id, error_object("invalid_request", std::string(message)));
 }
 
 // Absent, null, false, zero, and empty texts, arrays and objects.
@@ -45,8 +45,16 @@ bool is_empty_method(const json::Value& method) {
       return method.as_array().empty();
     case json::Value::Type::object:
       return method.as_object().empty();
-    case json::Value::Type::json_text:
-      return is_empty_method(json::parse(method.as_json_text().text()));
+    case json::Value::Type::json_text: {
+      // A container kept as its text is empty when its closing bracket
+      // follows its opening one: it is not built to find that out.
+      const json::JsonText& kept = method.as_json_text();
+      if (kept.type() != json::Type::array && kept.type() != json::Type::object)
+        return is_empty_method(json::parse(kept.text()));
+      const std::string_view text = kept.text();
+      const std::size_t next = text.find_first_not_of(" \t\r\n", text.find_first_of("[{") + 1);
+      return next != std::string_view::npos && (text[next] == ']' || text[next] == '}');
+    }
   }
   return false;
 }
@@ -134,8 +142,14 @@ json::Value handle_request(HostAdapter& adapter, const json::Value& request) {
     const NamedOperation* operation =
         method.is_string() ? find_operation(method.as_string()) : nullptr;
     if (!operation) {
-      const std::string name = method.is_string() ? method.as_string() : json::write(method);
-      return failure(id, error_object("method_not_found", "Unknown method: " + name));
+      // The name may be as long as the line: put together once, at its size.
+      std::string message = "Unknown method: ";
+      if (method.is_string()) {
+        message += method.as_string();
+      } else {
+        json::write(method, message);
+      }
+      return failure(id, error_object("method_not_found", std::move(message)));
     }
     return json::object_of("id", *id, "ok", true, "result", operation->run(adapter, request));
   } catch (const ProtocolError& error) {

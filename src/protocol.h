@@ -47,11 +47,12 @@ class HostAdapter {
 };
 
 // The top-level request members handle_request uses: the id is only echoed
-// back, the others are read. A reader of requests may drop every other
-// member without building it.
-inline constexpr std::string_view kEchoedRequestMembers[] = {"id"};
-inline constexpr std::string_view kReadRequestMembers[] = {
-    "method", "objectId", "start", "end", "expected", "replacement", "items"};
+// back and the items only written into a script, so a reader may keep both
+// as their text (JsonText); the others are read. A reader of requests may
+// drop every other member without building it.
+inline constexpr std::string_view kPassedOnRequestMembers[] = {"id", "items"};
+inline constexpr std::string_view kReadRequestMembers[] = {"method", "objectId", "start",
+                                                           "end",    "expected", "replacement"};
 
 // Validates `request` and calls the operation it names. Never throws for a
 // request that is a JSON object; throws for anything else, which the loop

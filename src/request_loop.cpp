@@ -1,6 +1,7 @@
 #include "request_loop.h"
 
 #include <cstdint>
+#include <functional>
 
 #include "json/reader.h"
 #include "json/writer.h"
@@ -8,8 +9,9 @@
 
 namespace {
 
-constexpr std::string_view kInvalidJson =
-    R"({"ok": false, "error": {"code": "invalid_request", "message": "Invalid JSON"}})";
+constexpr std::string_view kInvalidJsonLine =
+    R"({"ok": false, "error": {"code": "invalid_request", "message": "Invalid JSON"}})"
+    "\r\n";
 
 // True when every character of `line` is white space. Bytes that are not
 // UTF-8 make the line non-blank: the parser then refuses it.
@@ -41,20 +43,33 @@ bool is_blank(std::string_view line) {
 
 }  // namespace
 
-bool answer_line(HostAdapter& adapter, std::string_view line, json::TextBuffer& out) {
-  if (is_blank(line)) return false;
+bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, json::TextBuffer& out,
+                 const std::function<void()>& line_read) {
+  if (!line) {
+    out.append(kInvalidJsonLine);
+    return true;
+  }
+  if (is_blank(*line)) return false;
   const std::size_t mark = out.size();
+  // Room for the failure's reply is claimed first, so that answering a
+  // request that ran out of memory needs none.
+  out.room(kInvalidJsonLine.size());
   try {
-    // Members no operation uses are checked and dropped, and the id is
-    // kept as its text: a long line costs little beyond itself. Two
-    // statements, so that the request is freed before the reply is written.
-    const json::Value reply = handle_request(
-        adapter, json::parse_members(line, kReadRequestMembers, kEchoedRequestMembers));
+    // Members no operation uses are checked and dropped, and the id and the
+    // items are kept as their text: a long line costs little beyond itself,
+    // and once read it may go. The request is freed before the reply is
+    // written.
+    const json::Value reply = [&] {
+      const json::Value request =
+          json::parse_members(*line, kReadRequestMembers, kPassedOnRequestMembers);
+      if (line_read) line_read();
+      return handle_request(adapter, request);
+    }();
     json::write(reply, out);
+    out.append("\r\n");
   } catch (...) {
     out.truncate(mark);
-    out.append(kInvalidJson);
+    out.append(kInvalidJsonLine);
   }
-  out.append("\r\n");
   return true;
 }

@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """Benchmark: one request line of up to 1 GB through the sidecar.
 
-For each size, each shape of value (a long string, numbers, nested arrays,
-many small objects, an object of many members) and each place of it in the
-request (a member no operation reads, or the `id` the reply echoes), starts
-the sidecar (with no host to attach to), sends one line holding a value of
-about that many bytes, reads the reply and checks it byte for byte, and
-reports the time taken (wall clock, and the sidecar's own CPU time) and how
-far the sidecar's peak resident memory rose above what it held before the
-line (having answered one small request), as a multiple of the line.
+For each size and each shape of line, starts the sidecar (with no host to
+attach to, or with a host that answers at once), sends one line of about
+that many bytes, reads the reply and checks it byte for byte, and reports the
+time taken (wall clock, and the sidecar's own CPU time) and how far the
+sidecar's peak resident memory rose above what it held before the line
+(having answered one small request), as a multiple of the line.
 
-The promise: time linear in the size; memory at most 3 times the line for a
-member no operation reads, whatever its shape. The verdict at the end says
-whether the figures keep it, and the exit status is 1 when they do not. An
-echoed id is measured too and its figures shown; it is held to linear time.
+Shapes of line: a value (a long string, Vietnamese text, numbers, nested
+arrays, many small objects, an object of many members) in a member no
+operation reads, as the `id` the reply echoes, or as a member an operation
+reads (`objectId`, with no host); a long text, numbers or nested arrays as an
+unknown `method`, which the reply quotes; `replace_ranges` with many small edits, with
+no host and with a host that answers at once; and a line of non-breaking
+spaces that is not JSON.
+
+The promise: time linear in the size; memory at most 3 times the line,
+whatever its shape. The verdict at the end says whether the figures keep it,
+and the exit status is 1 when they do not.
 
   tools/long_line_benchmark.py --sidecar build/default/src/illustrator-sidecar
   tools/long_line_benchmark.py --sidecar ... --sizes 64M,256M,1G --shapes numbers
@@ -23,10 +28,14 @@ import argparse
 import hashlib
 import os
 import shlex
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+
+import standin_wire
 
 CHUNK = 1 << 20
 CAPABILITIES = (b'"ok": true, "result": {"supports_focus": true, "supports_quick_fix": true, '
@@ -68,10 +77,17 @@ class Shape:
         self.name, self.line, self.reply = name, line, reply
 
 
+VIETNAMESE = "Tiếng Việt có dấu ".encode()
+VIETNAMESE_WRITTEN = "Tiếng Việt có dấu ".encode("ascii", "backslashreplace").replace(
+    b"\\x", b"\\u00")
+
 SHAPES = [
     Shape("long string",
           lambda n: [b'"', *repeated(b"a", n), b'"'],
           lambda n: [b'"', *repeated(b"a", n), b'"']),
+    Shape("Vietnamese text",
+          lambda n: [b'"', *repeated(VIETNAMESE, n // len(VIETNAMESE)), b'"'],
+          lambda n: [b'"', *repeated(VIETNAMESE_WRITTEN, n // len(VIETNAMESE)), b'"']),
     Shape("numbers",
           lambda n: joined(b"[0", b",0", b"]", n // 2),
           lambda n: joined(b"[0", b", 0", b"]", n // 2)),
@@ -88,19 +104,85 @@ SHAPES = [
 
 
 class Place:
-    """Where the value stands in the request, and the reply that comes back."""
+    """Where the value stands in the request, and the reply that comes back:
+    `reply_head`, the value as the reply writes it when `echoed` ("value"),
+    or the text inside its quotes ("text"), then `reply_tail`. `shapes`
+    names the shapes that may stand there (None: all), `host` whether a host
+    that answers at once is attached."""
 
-    def __init__(self, name, before, after, reply_head, reply_tail, echoed):
+    def __init__(self, name, before, after, reply_head, reply_tail, echoed, shapes=None,
+                 host=False):
         self.name, self.before, self.after = name, before, after
         self.reply_head, self.reply_tail, self.echoed = reply_head, reply_tail, echoed
+        self.shapes, self.host = shapes, host
+
+
+def small_edits(n):
+    edit = b'{"objectId": "1", "start": 0, "end": 1, "expected": "a", "replacement": "b"}'
+    return joined(b"[" + edit, b", " + edit, b"]", max(1, n // (len(edit) + 2)))
+
+
+NBSP = "\u00a0".encode()
+REPLACED = b'{"id": 1, "ok": true, "result": {"replaced": true, "revision": "a.ai|/a.ai"}}\r\n'
+INVALID = b'{"ok": false, "error": {"code": "invalid_request", "message": "Invalid JSON"}}\r\n'
+NO_HOST = (b'{"id": 1, "ok": false, "error": {"code": "no_illustrator", '
+           b'"message": "Illustrator is not running", "details": null}}\r\n')
+REQUESTS = [
+    Shape("small edits", small_edits, lambda n: []),
+    Shape("non-breaking spaces", lambda n: [*repeated(NBSP, n // len(NBSP)), b"x"], lambda n: []),
+]
 
 
 PLACES = [
     Place("ignored member", b'{"id": 1, "method": "capabilities", "padding": ', b'}\n',
-          b'{"id": 1, ' + CAPABILITIES, b"", echoed=False),
+          b'{"id": 1, ' + CAPABILITIES, b"", echoed=None),
     Place("echoed id", b'{"id": ', b', "method": "capabilities"}\n',
-          b'{"id": ', b', ' + CAPABILITIES, echoed=True),
+          b'{"id": ', b', ' + CAPABILITIES, echoed="value"),
+    Place("unknown method", b'{"id": 1, "method": ', b'}\n',
+          b'{"id": 1, "ok": false, "error": {"code": "method_not_found", '
+          b'"message": "Unknown method: ', b'"}}\r\n', echoed="text",
+          shapes=["long string", "Vietnamese text"]),
+    Place("container method", b'{"id": 1, "method": ', b'}\n',
+          b'{"id": 1, "ok": false, "error": {"code": "method_not_found", '
+          b'"message": "Unknown method: ', b'"}}\r\n', echoed="value",
+          shapes=["numbers", "nested arrays"]),
+    Place("read member", b'{"id": 1, "method": "select_range", "objectId": ', b'}\n',
+          NO_HOST, b"", echoed=None,
+          shapes=["numbers", "nested arrays", "small objects", "many members"]),
+    Place("edits no host", b'{"id": 1, "method": "replace_ranges", "items": ', b'}\n',
+          NO_HOST, b"", echoed=None, shapes=["small edits"]),
+    Place("edits to a host", b'{"id": 1, "method": "replace_ranges", "items": ', b'}\n',
+          REPLACED, b"", echoed=None, shapes=["small edits"], host=True),
+    Place("whole line", b"", b"\n", INVALID, b"", echoed=None, shapes=["non-breaking spaces"]),
 ]
+
+
+class InstantHost:
+    """Plays a host with one document on the stand-in socket in `runtime`:
+    answers every call at once, DoJavaScript with "true"."""
+
+    ANSWERS = {"ActiveDocument": {"object": 1}, "Name": "a.ai", "FullName": "/a.ai"}
+
+    def __init__(self, runtime):
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(os.path.join(runtime, "Illustrator.Application.sock"))
+        self.listener.listen(1)
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        connection, _ = self.listener.accept()
+        with connection, connection.makefile("rb") as requests:
+            while request := standin_wire.read_message(requests):
+                header, _ = request
+                kind = "get" if "get" in header else "call"
+                member = header[kind][1]
+                value = '"true"' if member == "DoJavaScript" else self.ANSWERS[member]
+                connection.sendall(standin_wire.message({"seq": header["seq"], "value": value}))
+
+    def close(self):
+        self.thread.join(timeout=60)
+        self.listener.close()
 
 
 def parse_size(text):
@@ -126,7 +208,12 @@ def cpu_seconds(pid):
 def expected_reply(shape, place, size):
     """The length and digest of the reply the line must get."""
     digest, length = hashlib.sha256(), 0
-    chunks = [place.reply_head, *(shape.reply(size) if place.echoed else []), place.reply_tail]
+    echo = []
+    if place.echoed:
+        echo = list(shape.reply(size))
+    if place.echoed == "text":
+        echo[0], echo[-1] = echo[0][1:], echo[-1][:-1]
+    chunks = [place.reply_head, *echo, place.reply_tail]
     for chunk in chunks:
         digest.update(chunk)
         length += len(chunk)
@@ -139,6 +226,7 @@ def measure(sidecar, shape, place, size):
     bytes). Raises when a reply or the exit is wrong."""
     reply_length, reply_digest = expected_reply(shape, place, size)
     with tempfile.TemporaryDirectory() as runtime:
+        host = InstantHost(runtime) if place.host else None
         proc = subprocess.Popen(sidecar, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE,
                                 env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
@@ -182,6 +270,8 @@ def measure(sidecar, shape, place, size):
                 proc.wait()
             for stream in (proc.stdin, proc.stdout, proc.stderr):
                 stream.close()
+            if host:
+                host.close()
     if digest.hexdigest() != reply_digest or rest:
         raise RuntimeError(f"wrong reply to {shape.name} as {place.name}: begins {head[:120]!r}")
     if status != 0 or errors:
@@ -194,14 +284,14 @@ def main():
     parser.add_argument("--sidecar", required=True, help="command that starts the sidecar")
     parser.add_argument("--sizes", default="64M,256M,1G",
                         help="value sizes, comma-separated, with K, M or G (default %(default)s)")
-    parser.add_argument("--shapes", default=",".join(s.name for s in SHAPES),
+    parser.add_argument("--shapes", default=",".join(s.name for s in SHAPES + REQUESTS),
                         help="shapes to run, comma-separated (default: all)")
     parser.add_argument("--places", default=",".join(p.name for p in PLACES),
-                        help="places to run, comma-separated (default: both)")
+                        help="places to run, comma-separated (default: all)")
     args = parser.parse_args()
     sidecar = shlex.split(args.sidecar)
     sizes = [parse_size(size) for size in args.sizes.split(",")]
-    shapes = [s for s in SHAPES if s.name in args.shapes.split(",")]
+    shapes = [s for s in SHAPES + REQUESTS if s.name in args.shapes.split(",")]
     places = [p for p in PLACES if p.name in args.places.split(",")]
 
     print(f"{'place':<15} {'shape':<14} {'line MB':>9} {'wall s':>8} {'CPU s':>7} "
@@ -209,6 +299,8 @@ def main():
     kept = True
     for place in places:
         for shape in shapes:
+            if (place.shapes or [s.name for s in SHAPES]).count(shape.name) == 0:
+                continue
             per_byte = []
             for size in sizes:
                 line, wall, cpu, baseline, peak = measure(sidecar, shape, place, size)
@@ -217,7 +309,7 @@ def main():
                 print(f"{place.name:<15} {shape.name:<14} {line / 1e6:>9.1f} {wall:>8.2f} "
                       f"{cpu:>7.2f} {cpu / line * 1e9:>9.2f} {baseline / 1e6:>8.1f} "
                       f"{peak / 1e6:>9.1f} {growth:>17.3f}", flush=True)
-                if growth > 3 and not place.echoed:
+                if growth > 3:
                     kept = False
                     print(f"  memory: {growth:.3f} times the line, more than 3", flush=True)
             # Linear: the CPU time per byte of the largest line is within twice
@@ -226,8 +318,7 @@ def main():
                 kept = False
                 print(f"  time: {per_byte[-1] / per_byte[0]:.2f} times the CPU time per byte of "
                       f"the smallest line: not linear", flush=True)
-    print("verdict:", "time linear, memory within 3 times the line for an ignored member"
-          if kept else "NOT KEPT")
+    print("verdict:", "time linear, memory within 3 times the line" if kept else "NOT KEPT")
     return 0 if kept else 1
 
 

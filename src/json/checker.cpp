@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <forward_list>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "json/byte_scan.h"
@@ -222,7 +223,9 @@ const unsigned char* scan_counting(const unsigned char* p, const unsigned char* 
 // Walks the value without recursion; `open_` holds whether each open
 // container is an object, a bit per level, so that deep nesting costs
 // little. With Check::form_and_use, the names of the open objects wait on
-// `names_` until their object closes.
+// `names_`, each as a hash of its text, until their object closes: eight
+// bytes a name, less than most members take in the text. Two names with one
+// hash count as repeated: the values are then built, which writes the same.
 class Checker {
  public:
   Checker(const unsigned char* begin, const unsigned char* p, const unsigned char* end, Check what)
@@ -333,9 +336,10 @@ class Checker {
     const unsigned char* const start = p_;
     const bool escaped = read_string();
     if (use_ && writes_as_text_) {
+      const std::hash<std::string_view> hash;
       names_.push_back(
-          escaped ? decoded(start - 1, p_)
-                  : std::string_view(chars(start), static_cast<std::size_t>(p_ - 1 - start)));
+          escaped ? hash(decoded(start - 1, p_))
+                  : hash(std::string_view(chars(start), static_cast<std::size_t>(p_ - 1 - start))));
     }
     written_ += 2;
     skip_blanks();
@@ -345,11 +349,11 @@ class Checker {
 
   static const char* chars(const unsigned char* p) { return reinterpret_cast<const char*>(p); }
 
-  // The text of a checked string with escapes, kept until the check ends.
-  std::string_view decoded(const unsigned char* from, const unsigned char* to) {
-    const Value name =
+  // The text of a checked string with escapes.
+  static std::string decoded(const unsigned char* from, const unsigned char* to) {
+    Value name =
         parse(std::string_view(chars(from), static_cast<std::size_t>(to - from)), Encoding::wtf8);
-    return decoded_names_.emplace_front(name.as_string());
+    return std::move(name.as_string());
   }
 
   // A repeated name in the object that closes makes its text unfit to be
@@ -422,7 +426,8 @@ class Checker {
                 : code_point >= 0x80  ? 6
                                       : written_size_of_ascii(code_point);
     // Raw surrogates arrive only in WTF-8: one that meets an escaped one
-    // becomes, in the values read, the bytes of a pair, which are no text.
+    // joins it, in the values read, as the pair's character, which its text
+    // does not spell: the values are built.
     if (is_low_surrogate(code_point) && backslash - begin_ >= 3 && backslash[-3] == 0xED &&
         backslash[-2] >= 0xA0 && backslash[-2] <= 0xAF) {
       writes_as_text_ = false;
@@ -501,8 +506,7 @@ class Checker {
   bool writes_as_text_ = true;
   std::vector<bool> open_;
   std::vector<std::size_t> name_starts_;
-  std::vector<std::string_view> names_;
-  std::forward_list<std::string> decoded_names_;  // allocates nothing while empty
+  std::vector<std::size_t> names_;
 };
 
 }  // namespace

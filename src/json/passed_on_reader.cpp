@@ -78,7 +78,12 @@ Value parse_members(std::string_view text, std::span<const std::string_view> rea
   const unsigned char* const begin = bytes_of(text);
   const unsigned char* const end = begin + text.size();
   const unsigned char* p = skip_blanks(begin, end);
-  if (p == end || *p != '{') return parse_to_pass_on(std::string(text));
+  if (p == end || *p != '{') {
+    // Checked before it is copied: a line that is no JSON costs no copy.
+    const CheckedValue checked = detail::check_value(begin, p, end, Check::form_and_use);
+    if (skip_blanks(checked.end, end) != end) fail("text after the value", begin, checked.end);
+    return pass_on(std::string(text), checked, Encoding::utf8);
+  }
 
   auto check = [&](const unsigned char* at, Check what) {
     return detail::check_value(begin, at, end, what);
@@ -100,12 +105,13 @@ Value parse_members(std::string_view text, std::span<const std::string_view> rea
       p = skip_blanks(name_end, end);
       if (p == end || *p != ':') fail("expected ':'", begin, p);
       p = skip_blanks(p + 1, end);
-      if (is_named(name, read)) {
+      const bool is_container = p != end && (*p == '[' || *p == '{');
+      if (is_named(name, read) && !is_container) {
         const unsigned char* const value_end = check(p, Check::form).end;
         kept.emplace_back(name);
         kept.push_back(detail::parse_valid_text(text_between(p, value_end)));
         p = value_end;
-      } else if (is_named(name, passed_on)) {
+      } else if (is_named(name, read) || is_named(name, passed_on)) {
         const CheckedValue checked = check(p, Check::form_and_use);
         kept.emplace_back(name);
         kept.push_back(pass_on(std::string(text_between(p, checked.end)), checked, Encoding::utf8));

@@ -228,7 +228,8 @@ class Parser {
       read_escape(scratch_);
       run = p_;
       p_ = detail::find_stop<detail::Stop::reader>(p_, end_);
-      scratch_.append(chars(run), chars(p_));
+      detail::append_wtf8(std::string_view(chars(run), static_cast<std::size_t>(p_ - run)),
+                          scratch_);
     }
   }
 
@@ -264,11 +265,11 @@ class Parser {
     }
     if (end_ - p_ < 4) fail("truncated \\u escape");
     if (detail::hex4(p_) < 0) fail("invalid \\u escape");
-    // A high surrogate directly followed by an escaped low one is a pair; a
-    // surrogate on its own is kept as it is.
+    // A high surrogate directly followed by a low one, escaped or raw, is a
+    // pair; a surrogate on its own is kept as it is.
     const detail::EscapedCharacter character = detail::read_u_escape(p_, end_);
     p_ += character.length;
-    detail::append_code_point(character.code_point, text);
+    detail::append_wtf8_code_point(character.code_point, text);
   }
 
   void skip_digits() {

@@ -30,11 +30,13 @@ Value parse(std::string_view text, Encoding encoding = Encoding::utf8);
 Value parse_to_pass_on(std::string text, Encoding encoding = Encoding::utf8);
 
 // Reads a UTF-8 JSON text of which only a few members of the outermost
-// object are used: those named in `read` become values, those named in
-// `passed_on` are kept as parse_to_pass_on keeps a text, and every other
-// member is checked and dropped without being built, so that its size costs
-// no memory. Where a name repeats, the last value counts. A value that is
-// not an object is passed on whole. Throws ParseError as parse does.
+// object are used: those named in `read` become values, but for arrays and
+// objects, of which a reader uses only the type, and which may be many
+// times larger built than written; those, and those named in `passed_on`,
+// are kept as parse_to_pass_on keeps a text; every other member is checked
+// and dropped without being built, so that its size costs no memory. Where
+// a name repeats, the last value counts. A value that is not an object is
+// passed on whole. Throws ParseError as parse does.
 Value parse_members(std::string_view text, std::span<const std::string_view> read,
                     std::span<const std::string_view> passed_on);
 

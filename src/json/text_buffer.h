@@ -29,6 +29,15 @@ class TextBuffer {
 
   // Forgets the bytes and keeps the room, for the next text.
   void clear() { size_ = 0; }
+  // Forgets the bytes and gives the room back when it is above `kept`;
+  // true when it did.
+  bool clear_keeping(std::size_t kept) {
+    size_ = 0;
+    if (capacity_ <= kept) return false;
+    bytes_.reset();
+    capacity_ = 0;
+    return true;
+  }
   // Drops every byte from `size` on.
   void truncate(std::size_t size) { size_ = std::min(size, size_); }
   // Drops the first `count` bytes, moving the rest down.
@@ -58,9 +67,18 @@ class TextBuffer {
     void operator()(char* bytes) const { std::free(bytes); }
   };
 
+  // Doubles, or grows by a quarter when doubling finds no memory: still by
+  // a share of itself, so that appending stays linear, but a text near the
+  // memory's end may still be held.
   void grow(std::size_t count) {
-    const std::size_t capacity = std::max(size_ + count, 2 * capacity_);
+    const std::size_t needed = size_ + count;
+    if (needed < size_) throw std::bad_alloc();
+    std::size_t capacity = std::max(needed, 2 * capacity_);
     char* grown = static_cast<char*>(std::realloc(bytes_.get(), capacity));
+    if (!grown && capacity > needed) {
+      capacity = std::max(needed, capacity_ + capacity_ / 4);
+      grown = static_cast<char*>(std::realloc(bytes_.get(), capacity));
+    }
     if (!grown) throw std::bad_alloc();
     (void)bytes_.release();  // realloc() has taken it over
     bytes_.reset(grown);

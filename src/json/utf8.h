@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace json::detail {
 
@@ -90,6 +91,35 @@ inline void append_code_point(std::uint32_t code_point, std::string& out) {
                           static_cast<char>(0x80 | (code_point & 0x3F))};
     out.append(bytes, 4);
   }
+}
+
+// Appends `code_point` to WTF-8 `text` as WTF-8 requires: a low surrogate
+// after a high one that ends `text` joins it as the pair's character, the
+// form a UTF-16 text of the two halves has.
+inline void append_wtf8_code_point(std::uint32_t code_point, std::string& text) {
+  const std::size_t size = text.size();
+  if (is_low_surrogate(code_point) && size >= 3 &&
+      static_cast<unsigned char>(text[size - 3]) == 0xED &&
+      (static_cast<unsigned char>(text[size - 2]) & 0xF0) == 0xA0) {
+    const std::uint32_t high = 0xD000 | ((static_cast<unsigned char>(text[size - 2]) & 0x3F) << 6) |
+                               (static_cast<unsigned char>(text[size - 1]) & 0x3F);
+    text.resize(size - 3);
+    code_point = 0x10000 + ((high - 0xD800) << 10) + (code_point - 0xDC00);
+  }
+  append_code_point(code_point, text);
+}
+
+// Appends WTF-8 `piece` to WTF-8 `text`, joining a high surrogate that ends
+// `text` with a low one that begins `piece`.
+inline void append_wtf8(std::string_view piece, std::string& text) {
+  if (piece.size() >= 3 && static_cast<unsigned char>(piece[0]) == 0xED &&
+      static_cast<unsigned char>(piece[1]) >= 0xB0) {
+    append_wtf8_code_point(0xD000 | ((static_cast<unsigned char>(piece[1]) & 0x3F) << 6) |
+                               (static_cast<unsigned char>(piece[2]) & 0x3F),
+                           text);
+    piece.remove_prefix(3);
+  }
+  text.append(piece);
 }
 
 }  // namespace json::detail

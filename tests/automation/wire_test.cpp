@@ -250,6 +250,28 @@ TEST(MessageReader, KeepsInStepPastWhatItCannotRead) {
   EXPECT_THROW(messages_of("{\"seq\":5,\"value\":{\"bytes\":2}}\nokX\n", 100, reader), WireError);
 }
 
+// A header whose blocks cannot be measured leaves the stream out of step; a
+// reader awaiting a reply drops lines until a header of that number or later.
+TEST(MessageReader, GetsBackInStepAtTheAwaitedReply) {
+  const std::string block = "{\"seq\":7,\"value\":1\n\n{\"seq\":6,\"value\":1}\nlast";
+  for (const char* header :
+       {"{\"seq\":6,\"value\":{\"bytes\":2.0}}", "{\"seq\":6,", "[{\"bytes\":2}]"}) {
+    for (std::size_t piece : {1, 3, 4096}) {
+      SCOPED_TRACE(std::string(header) + " in pieces of " + std::to_string(piece));
+      standin::wire::MessageReader reader;
+      reader.await_reply(7);
+      const std::vector<Incoming> messages = messages_of(
+          std::string(header) + "\n" + block + "\n{\"seq\":8,\"value\":{\"bytes\":2}}\nok\n", piece,
+          reader);
+      ASSERT_EQ(messages.size(), 2u);
+      EXPECT_NE(messages[0].fault, "");
+      EXPECT_EQ(messages[1].header.seq, 8u);
+      EXPECT_EQ(standin::wire::read_reply(messages[1]), Reply{Value{"ok"}});
+      EXPECT_FALSE(reader.holds_partial_message());
+    }
+  }
+}
+
 TEST(MessageSender, SendsEveryPieceThroughPartialWrites) {
   int ends[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends), 0);

@@ -221,6 +221,39 @@ class HostThatSendsAStrayLine(unittest.TestCase):
                 self.assertEqual(end, b"")
 
 
+class HostSendsAHeaderThatCannotBeMeasured(unittest.TestCase):
+    """The host answers DoJavaScript with a header whose blocks cannot be
+    measured, then a block of several lines: the call fails, and every
+    later call is answered as if the block had not come."""
+
+    BLOCK = b'line one\n{"seq": 1, "value": "x"}\n\n{"bytes": 3}\nlast line'
+    HEADERS = [
+        ("a size that is no whole number", b'{"seq": %d, "value": {"bytes": 2.0}}'),
+        ("a negative size", b'{"seq": %d, "value": {"bytes": -1}}'),
+        ("a size that is a text", b'{"seq": %d, "value": {"bytes": "47"}}'),
+        ("not JSON", b'{"seq": %d, "value": {"bytes": 47}'),
+    ]
+
+    def test_later_calls_are_answered_as_if_the_block_had_not_come(self):
+        def identity(request_id):
+            return reply({"id": request_id, "ok": True, "result": {"id": "a.ai", "path": "/a.ai"}})
+
+        for label, header in self.HEADERS:
+            with self.subTest(label), tempfile.TemporaryDirectory() as runtime:
+                host = FakeHost(runtime, lambda seq: header % seq + b"\n" + self.BLOCK + b"\n")
+                out, status, err = run_sidecar(runtime, b"\n".join([
+                    b'{"id": 1, "method": "capture_document_frames"}',
+                    b'{"id": 2, "method": "document_identity"}',
+                    b'{"id": 3, "method": "document_identity"}',
+                ]) + b"\n")
+                host.close()
+                self.assertEqual((status, err), (0, b""))
+                capture, second, third, end = out.split(b"\r\n")
+                self.assertEqual(json.loads(capture)["error"]["code"], "internal_error")
+                self.assertEqual((second + b"\r\n", third + b"\r\n", end),
+                                 (identity(2), identity(3), b""))
+
+
 class HostReportsHugeOffsets(unittest.TestCase):
     """The selection's start as the host reports it, near and beyond 2^63:
     its end is exact, or the request is an internal error that says why;
@@ -284,6 +317,26 @@ class ReplyTooLargeForMemory(unittest.TestCase):
         self.assertEqual(identity + b"\r\n", reply(
             {"id": 2, "ok": True, "result": {"id": "a.ai", "path": "/a.ai"}}))
         self.assertEqual(end, b"")
+
+
+@unittest.skipIf("ASAN_OPTIONS" in os.environ,
+                 "an address-space limit leaves the sanitizers no room")
+class LinesTooLargeForMemory(unittest.TestCase):
+    def test_each_gets_invalid_json_and_every_other_line_its_reply(self):
+        size = 400 << 20
+        unread_member = b'{"id": 1, "method": "capabilities", "x": "' + b"a" * size + b'"}'
+        with tempfile.TemporaryDirectory() as runtime:
+            out, status, err = run_sidecar(runtime, b"".join([
+                CAPABILITIES_REQUEST, b"\n",
+                b" " * size, b"\n",
+                CAPABILITIES_REQUEST, b"\r\n",
+                unread_member, b"\r",  # a lone CR: the line ends with the next byte
+                CAPABILITIES_REQUEST, b"\n",
+                unread_member,  # and at the end of input
+            ]), address_space=300 << 20)
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(out, CAPABILITIES + INVALID + CAPABILITIES + INVALID + CAPABILITIES
+                         + INVALID)
 
 
 class BytesThatAreNotText(unittest.TestCase):

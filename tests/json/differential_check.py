@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
 """Compares the JSON codec with Python's json module on random lines.
 
-Usage: differential_check.py REENCODE_TOOL [--lines N] [--seed S]
+Usage: differential_check.py REENCODE_TOOL [--lines N] [--seed S] [--wtf8]
 
 Generates JSON texts, valid and nearly valid, feeds them to REENCODE_TOOL (one
 per line on stdin; it prints the re-serialisation or ERROR per line) and checks
 each answer against json.dumps(json.loads(line)), or ERROR where Python
 rejects the line (bytes that are not UTF-8 included).
+
+With --wtf8 (the tool given --wtf8 too), texts also hold raw lone surrogates,
+alone and beside escaped ones, as a host's replies may: the model reads each
+raw surrogate as the UTF-16 unit it stands for, as a UTF-16 text would, and
+refuses a raw pair of them, which is no WTF-8.
 """
 
 import argparse
 import json
 import random
+import re
 import struct
 import subprocess
 import sys
@@ -22,9 +28,15 @@ sys.set_int_max_str_digits(0)
 BLANKS = [" ", "\t", "\r"]
 
 
+# A high surrogate directly followed by a low one, both raw: a pair that WTF-8
+# must spell as one four-byte character.
+RAW_PAIR = re.compile(rb"\xed[\xa0-\xaf][\x80-\xbf]\xed[\xb0-\xbf][\x80-\xbf]")
+
+
 class Generator:
-    def __init__(self, rng):
+    def __init__(self, rng, wtf8):
         self.rng = rng
+        self.wtf8 = wtf8
 
     def blank(self):
         if self.rng.random() < 0.8:
@@ -87,11 +99,23 @@ class Generator:
             digits = digits.upper()
         return "\\u" + digits
 
+    def surrogate(self, low):
+        return self.rng.randint(0xDC00, 0xDFFF) if low else self.rng.randint(0xD800, 0xDBFF)
+
+    def mixed_surrogates(self):
+        """Surrogates raw and escaped side by side: the halves of a pair, or of
+        none."""
+        r = self.rng
+        first_low, second_low = r.random() < 0.25, r.random() < 0.75
+        first, second = self.surrogate(first_low), self.surrogate(second_low)
+        spell = [lambda c: chr(c), self.u_escape]
+        return r.choice(spell)(first) + r.choice(["", "", "a", "\\n"]) + r.choice(spell)(second)
+
     def string(self):
         r = self.rng
         pieces = []
         for _ in range(r.choice([0, 1, 3, 8, 20])):
-            kind = r.randrange(10)
+            kind = r.randrange(12 if self.wtf8 else 10)
             if kind < 4:
                 pieces.append("".join(chr(r.randint(0x20, 0x7E)) for _ in range(r.randint(1, 12)))
                               .replace("\\", "\\\\").replace('"', '\\"'))
@@ -113,9 +137,13 @@ class Generator:
             elif kind == 8:
                 # A raw control character (not LF), which the reader rejects.
                 pieces.append(chr(r.choice([0, 1, 9, 13, 0x1F])) if r.random() < 0.1 else "a")
-            else:
+            elif kind == 9:
                 pieces.append(self.u_escape(r.randint(0xD800, 0xDBFF)) +
                               self.u_escape(r.randint(0xDC00, 0xDFFF)))
+            elif kind == 10:
+                pieces.append(chr(self.surrogate(r.random() < 0.5)))
+            else:
+                pieces.append(self.mixed_surrogates())
         return '"' + "".join(pieces) + '"'
 
     def value(self, depth):
@@ -161,9 +189,13 @@ BAD_UTF8 = [b"\x80", b"\xc0\xaf", b"\xc1\xbf", b"\xe0\x80\xaf", b"\xed\xa0\x80",
             b"\xc3", b"\xfe", b"\xf8\x88\x80\x80\x80"]
 
 
+def encoded(text):
+    return text.encode("utf-8", "surrogatepass")
+
+
 def mutate(rng, text):
     kind = rng.randrange(9)
-    data = text.encode("utf-8")
+    data = encoded(text)
     at = rng.randint(0, len(data))
     if kind == 0 and data:
         return data[:at] + data[at + 1:]
@@ -185,9 +217,11 @@ def mutate(rng, text):
     return data.replace(b'"', b"'", 2)
 
 
-def model(line):
+def model(line, wtf8):
+    if wtf8 and RAW_PAIR.search(line):
+        return "ERROR"
     try:
-        return json.dumps(json.loads(line.decode("utf-8")))
+        return json.dumps(json.loads(line.decode("utf-8", "surrogatepass" if wtf8 else "strict")))
     except (UnicodeDecodeError, ValueError, RecursionError):
         return "ERROR"
 
@@ -197,17 +231,18 @@ def main():
     parser.add_argument("tool")
     parser.add_argument("--lines", type=int, default=4000)
     parser.add_argument("--seed", type=int, default=20240611)
+    parser.add_argument("--wtf8", action="store_true")
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
-    generator = Generator(rng)
+    generator = Generator(rng, args.wtf8)
     lines = []
     for _ in range(args.lines):
         text = generator.valid_text()
-        lines.append(mutate(rng, text) if rng.random() < 0.3 else text.encode("utf-8"))
+        lines.append(mutate(rng, text) if rng.random() < 0.3 else encoded(text))
     lines = [line.replace(b"\n", b" ") for line in lines]
 
-    completed = subprocess.run([args.tool], input=b"\n".join(lines) + b"\n",
+    completed = subprocess.run([args.tool] + (["--wtf8"] if args.wtf8 else []), input=b"\n".join(lines) + b"\n",
                                stdout=subprocess.PIPE, check=True)
     answers = completed.stdout.decode("ascii").split("\n")[:-1]
     if len(answers) != len(lines):
@@ -216,7 +251,7 @@ def main():
 
     differences = 0
     for line, answer in zip(lines, answers):
-        expected = model(line)
+        expected = model(line, args.wtf8)
         if answer != expected:
             differences += 1
             if differences <= 20:

@@ -40,18 +40,27 @@ TEST(PassedOn, BuildsTheValuesWhereTheTextWouldWriteOtherwise) {
   }
 }
 
-TEST(PassedOn, AnEscapedSurrogateBesideARawOneFailsWhenWrittenAsTheValuesDo) {
-  // In WTF-8 text a lone surrogate may stand raw; next to an escaped one,
-  // the values read hold the bytes of a pair, which are no text.
-  for (std::string text : {"\"\\ud800\xed\xb0\x80\"", "\"\xed\xa0\x80\\udc00\""}) {
-    const json::Value passed_on = json::parse_to_pass_on(text, json::Encoding::wtf8);
-    EXPECT_FALSE(passed_on.is_json_text());
-    EXPECT_THROW(json::write(passed_on), json::WriteError);
+TEST(PassedOn, AnEscapedSurrogateBesideARawOneIsWrittenAsThePairOfEscapes) {
+  // In WTF-8 text a lone surrogate may stand raw; a high and a low one side
+  // by side, one escaped and one raw, are the halves of one character.
+  struct Case {
+    std::string text;
+    std::string written;
+  } cases[] = {
+      {"\"\\ud83d\xed\xb8\x80\"", R"("\ud83d\ude00")"},
+      {"\"\xed\xa0\xbd\\ude00\"", R"("\ud83d\ude00")"},
+      {"\"a\\uD83D\xed\xb8\x80"
+       "b\\n\xed\xa0\xbd\\uDE00\"",
+       R"("a\ud83d\ude00b\n\ud83d\ude00")"},
+      // Low before high, or apart: two lone surrogates.
+      {"\"\xed\xb8\x80\\ud83d\"", R"("\ude00\ud83d")"},
+      {"\"\\ud83d \xed\xb8\x80\"", R"("\ud83d \ude00")"},
+  };
+  for (const Case& c : cases) {
+    const json::Value passed_on = json::parse_to_pass_on(c.text, json::Encoding::wtf8);
+    EXPECT_EQ(json::write(passed_on), c.written) << c.written;
+    EXPECT_EQ(json::write(json::parse(c.text, json::Encoding::wtf8)), c.written) << c.written;
   }
-  const json::Value apart =
-      json::parse_to_pass_on("\"\\ud800 \xed\xb0\x80\"", json::Encoding::wtf8);
-  EXPECT_TRUE(apart.is_json_text());
-  EXPECT_EQ(json::write(apart), R"("\ud800 \udc00")");
 }
 
 TEST(PassedOn, CopiesShareTheText) {
@@ -73,7 +82,8 @@ TEST(Members, ReadsTheNamedKeepsThePassedOnAndDropsTheRest) {
   EXPECT_EQ(members[1].first, "method");
   EXPECT_EQ(members[1].second.as_string(), "m");
   EXPECT_EQ(members[2].first, "items");
-  EXPECT_TRUE(members[2].second.is_array());
+  EXPECT_TRUE(members[2].second.is_json_text());  // a container, read only for its type
+  EXPECT_EQ(members[2].second.json_type(), json::Type::array);
   EXPECT_EQ(json::write(members[2].second), R"([{"start": 1}])");
 }
 

@@ -70,4 +70,56 @@ TEST(AnswerLine, ReplyIsOneAsciiLineEndingInCrLf) {
             "\"Vi\\u1ec7t \\ud83d\\ude00\"}}\r\n");
 }
 
+// The items of a batch only pass into a script: they reach the adapter as
+// their text, never built into values, and are written as their values.
+TEST(AnswerLine, ItemsReachTheAdapterAsTheirText) {
+  class ItemsAdapter : public HostAdapter {
+   public:
+    json::Value replace_ranges(const json::Value& items) override {
+      return json::Object{{"as_text", items.is_json_text()}, {"items", items}};
+    }
+  } adapter;
+  json::TextBuffer out;
+  ASSERT_TRUE(answer_line(
+      adapter, R"({"id": 1, "method": "replace_ranges", "items": [{"start":1e2,"x":"\u00e9"}]})",
+      out));
+  EXPECT_EQ(out.view(),
+            R"({"id": 1, "ok": true, "result": {"as_text": true, "items": [{"start": 100.0, )"
+            R"("x": "\u00e9"}]}})"
+            "\r\n");
+}
+
+// An array or object as the method is kept as its text, never built: empty
+// it is a missing method, otherwise it is written into the message.
+TEST(AnswerLine, AContainerAsTheMethodIsReadFromItsText) {
+  struct Case {
+    const char* method;
+    const char* reply;
+  } cases[] = {
+      {"[ \t]",
+       R"({"id": 5, "ok": false, "error": {"code": "invalid_request", "message": "Missing method"}})"},
+      {"{\r\n}",
+       R"({"id": 5, "ok": false, "error": {"code": "invalid_request", "message": "Missing method"}})"},
+      {"[ 0 ]",
+       R"({"id": 5, "ok": false, "error": {"code": "method_not_found", "message": "Unknown method: [0]"}})"},
+      {R"({"a":1,"a":[2e0]})",
+       R"({"id": 5, "ok": false, "error": {"code": "method_not_found", "message": "Unknown method: {\"a\": [2.0]}"}})"},
+  };
+  EchoAdapter adapter;
+  for (const Case& c : cases) {
+    json::TextBuffer out;
+    ASSERT_TRUE(answer_line(adapter, std::string(R"({"id": 5, "method": )") + c.method + "}", out));
+    EXPECT_EQ(out.view(), std::string(c.reply) + "\r\n") << c.method;
+  }
+}
+
+// Once the request is read, the line may go before the reply is written.
+TEST(AnswerLine, SaysWhenTheLineIsRead) {
+  EchoAdapter adapter;
+  json::TextBuffer out;
+  std::string line = R"({"id": "x", "method": "capabilities"})";
+  ASSERT_TRUE(answer_line(adapter, line, out, [&] { line.assign(line.size(), '?'); }));
+  EXPECT_TRUE(out.view().starts_with(R"({"id": "x", "ok": true)")) << out.view();
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@ namespace {
 std::string split(const std::vector<std::string>& chunks) {
   LineSplitter splitter;
   std::string seen;
-  const auto collect = [&](std::string_view line) {
-    seen.append(line).append("|");
+  const auto collect = [&](std::optional<std::string_view> line) {
+    seen.append(line.value()).append("|");
     return true;
   };
   for (const std::string& chunk : chunks) {
@@ -57,7 +58,7 @@ TEST(LineSplitter, FindsLineEndsAtEveryPositionOfLongLines) {
 TEST(LineSplitter, StopsWhenAsked) {
   LineSplitter splitter;
   int lines = 0;
-  const auto stop_after_one = [&](std::string_view) { return ++lines < 1; };
+  const auto stop_after_one = [&](std::optional<std::string_view>) { return ++lines < 1; };
   EXPECT_FALSE(splitter.push("a\nb\nc\n", stop_after_one));
   EXPECT_EQ(lines, 1);
 }

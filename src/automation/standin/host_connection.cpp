@@ -36,6 +36,7 @@ wire::Incoming HostConnection::receive() {
 wire::Value HostConnection::exchange(const wire::RequestView& request) {
   if (!socket_) lose();
   const std::uint64_t seq = ++last_seq_;
+  incoming_.await_reply(seq);
   wire::MessageSender sender;
   try {
     sender = wire::MessageSender(wire::write_request(seq, request));

@@ -56,6 +56,10 @@ std::optional<Incoming> MessageReader::next() {
       case Stage::header: {
         const auto line = waiting_.next_line();
         if (!line) return std::nullopt;
+        if (out_of_step_) {
+          if (!is_awaited_header(*line)) break;
+          out_of_step_ = false;
+        }
         if (!start_message(*line)) return std::exchange(message_, std::nullopt);
         break;
       }
@@ -65,6 +69,9 @@ std::optional<Incoming> MessageReader::next() {
         waiting_.consume(lf == std::string_view::npos ? bytes.size() : lf + 1);
         if (lf == std::string_view::npos) return std::nullopt;
         stage_ = Stage::header;
+        if (out_of_step_) break;  // no header, only a line to drop
+        // The blocks it may have announced cannot be known either.
+        out_of_step_ = awaited_.has_value();
         Incoming dropped;
         dropped.fault = kTooLarge;
         return dropped;
@@ -101,12 +108,22 @@ bool MessageReader::start_message(std::string_view line) {
     message_->header = read_header(line);
   } catch (const WireError& error) {
     message_->fault = error.what();
+    out_of_step_ = awaited_.has_value();
     return false;
   }
   if (message_->header.block_sizes.empty()) return false;
   block_ = 0;
   start_block();
   return true;
+}
+
+bool MessageReader::is_awaited_header(std::string_view line) const {
+  try {
+    const Header header = read_header(line);
+    return header.seq && *header.seq >= *awaited_;
+  } catch (const WireError&) {
+    return false;
+  }
 }
 
 void MessageReader::start_block() {

@@ -32,10 +32,20 @@ class MessageReader {
   // True when part of a message has arrived.
   bool holds_partial_message() const;
 
+  // The number of the reply awaited next. A header whose blocks cannot be
+  // measured (not JSON, a size that is no whole number) leaves the stream
+  // out of step: its blocks would be read as headers. It arrives as a
+  // message with a fault; then a reader that has been told this number
+  // drops every line until a header numbered at least this, and is in step
+  // again. A reader never told reads each following line as a header.
+  void await_reply(std::uint64_t seq) { awaited_ = seq; }
+
  private:
   enum class Stage { header, dropping_header, block, block_end };
 
   bool start_message(std::string_view line);
+  // Whether `line` is a header numbered at least the awaited number.
+  bool is_awaited_header(std::string_view line) const;
   void start_block();
   // Moves waiting bytes into the block; true once it is complete.
   bool fill_block();
@@ -47,6 +57,8 @@ class MessageReader {
   std::size_t block_ = 0;            // the block arriving
   std::uint64_t filled_ = 0;         // its bytes so far
   bool into_block_ = false;          // the last free space was the block's
+  std::optional<std::uint64_t> awaited_;
+  bool out_of_step_ = false;  // lines are dropped until the awaited header
 };
 
 }  // namespace standin::wire
