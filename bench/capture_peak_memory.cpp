@@ -13,9 +13,9 @@
 #include <string>
 #include <utility>
 
+#include "adapter/com_adapter.h"
 #include "bench_files.h"
 #include "bench_inputs.h"
-#include "com_adapter.h"
 #include "fake_host.h"
 #include "request_stream.h"
 

@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "adapter/com_adapter.h"
 #include "bench_inputs.h"
-#include "com_adapter.h"
 #include "fake_host.h"
-#include "line_splitter.h"
 #include "loaded_inputs.h"
 #include "request_stream.h"
+#include "stream/line_splitter.h"
 
 namespace {
 

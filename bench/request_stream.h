@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "json/text_buffer.h"
-#include "line_splitter.h"
-#include "process_memory.h"
-#include "protocol.h"
-#include "request_loop.h"
+#include "protocol/protocol.h"
+#include "stream/answer_line.h"
+#include "stream/line_splitter.h"
+#include "stream/process_memory.h"
 
 namespace bench {
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "automation/automation.h"
-#include "automation/standin/message_reader.h"
-#include "automation/standin/wire.h"
 #include "json/writer.h"
 #include "standin_process.h"
+#include "wire/message_reader.h"
+#include "wire/wire.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 # Writes OUTPUT, a C++ file that defines scripts::text(name) over every file in
 # SCRIPTS, each byte as a number so that no script text can upset the compiler.
-set(body "// Generated from scripts/*.js; do not edit.\n#include <string_view>\n#include \"embedded_scripts.h\"\n\nnamespace scripts {\nnamespace {\n")
+set(body "// Generated from scripts/*.js; do not edit.\n#include <string_view>\n#include \"adapter/embedded_scripts.h\"\n\nnamespace scripts {\nnamespace {\n")
 set(table "")
 foreach(path IN LISTS SCRIPTS)
   get_filename_component(name ${path} NAME_WE)

@@ -19,11 +19,11 @@
 
 #include "json/reader.h"
 #include "json/writer.h"
-#include "line_splitter.h"
-#include "protocol.h"
-#include "request_loop.h"
+#include "protocol/protocol.h"
 #include "require.h"
 #include "same_value.h"
+#include "stream/answer_line.h"
+#include "stream/line_splitter.h"
 
 namespace {
 

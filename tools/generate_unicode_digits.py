@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/unicode_digits.cpp: the decimal digits of every script.
+"""Writes src/text/unicode_digits.cpp: the decimal digits of every script.
 
 Reads UnicodeData.txt (Debian package unicode-data puts it in
 /usr/share/unicode/) and keeps every code point whose decimal digit value

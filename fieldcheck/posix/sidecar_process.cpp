@@ -11,7 +11,7 @@
 #include <thread>
 #include <utility>
 
-#include "automation/standin/unique_fd.h"
+#include "wire/unique_fd.h"
 
 namespace fieldcheck {
 

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <utility>
 
-#include "automation/standin/table.h"
+#include "wire/table.h"
 
 namespace standin::posix_door {
 namespace {

@@ -4,10 +4,10 @@
 // that does not read cannot make the host hold more than one reply for it.
 #pragma once
 
-#include "automation/standin/message_reader.h"
-#include "automation/standin/message_sender.h"
-#include "automation/standin/unique_fd.h"
 #include "surface.h"
+#include "wire/message_reader.h"
+#include "wire/message_sender.h"
+#include "wire/unique_fd.h"
 
 namespace standin::posix_door {
 

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "automation/standin/line_buffer.h"
 #include "host.h"
+#include "wire/line_buffer.h"
 
 namespace standin::posix_door {
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "automation/standin/table.h"
+#include "wire/table.h"
 
 namespace standin::posix_door {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "automation/standin/unique_fd.h"
+#include "wire/unique_fd.h"
 
 namespace standin::posix_door {
 

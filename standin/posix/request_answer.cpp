@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "automation/standin/overloaded.h"
+#include "wire/overloaded.h"
 
 namespace standin::posix_door {
 namespace {

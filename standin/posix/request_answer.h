@@ -1,8 +1,8 @@
 // One request of the automation wire, carried out on the host's surface.
 #pragma once
 
-#include "automation/standin/wire.h"
 #include "surface.h"
+#include "wire/wire.h"
 
 namespace standin::posix_door {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "com_adapter.h"
+#include "adapter/com_adapter.h"
 #include "json/writer.h"
 
 namespace {

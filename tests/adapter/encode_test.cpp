@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "com_adapter.h"
+#include "adapter/com_adapter.h"
 #include "host.h"
 #include "json/reader.h"
 #include "json/writer.h"

@@ -1,4 +1,4 @@
-#include "whole_number.h"
+#include "adapter/whole_number.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "json/value.h"
-#include "unicode_digits.h"
-#include "unicode_space.h"
+#include "text/unicode_digits.h"
+#include "text/unicode_space.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "automation/automation.h"
-#include "automation/standin/message_reader.h"
-#include "automation/standin/table.h"
-#include "automation/standin/unique_fd.h"
-#include "automation/standin/wire.h"
 #include "json/writer.h"
 #include "standin_process.h"
+#include "wire/message_reader.h"
+#include "wire/table.h"
+#include "wire/unique_fd.h"
+#include "wire/wire.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <type_traits>
 #include <variant>
 
-#include "automation/standin/line_buffer.h"
-#include "automation/standin/message_reader.h"
-#include "automation/standin/message_sender.h"
-#include "automation/standin/table.h"
-#include "automation/standin/unique_fd.h"
-#include "automation/standin/wire.h"
 #include "standin_process.h"
+#include "wire/line_buffer.h"
+#include "wire/message_reader.h"
+#include "wire/message_sender.h"
+#include "wire/table.h"
+#include "wire/unique_fd.h"
+#include "wire/wire.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "protocol.h"
-#include "request_loop.h"
+#include "protocol/protocol.h"
+#include "stream/answer_line.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "json/reader.h"
 #include "json/writer.h"
-#include "protocol.h"
+#include "protocol/protocol.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "leading_byte_order_mark.h"
+#include "stream/leading_byte_order_mark.h"
 
 namespace {
 

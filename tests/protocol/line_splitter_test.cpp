@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "line_splitter.h"
+#include "stream/line_splitter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "automation/automation.h"
-#include "automation/standin/message_sender.h"
+#include "wire/message_sender.h"
 
 namespace standin::client {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "automation/standin/message_reader.h"
-#include "automation/standin/unique_fd.h"
-#include "automation/standin/wire.h"
+#include "wire/message_reader.h"
+#include "wire/unique_fd.h"
+#include "wire/wire.h"
 
 namespace standin::client {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "automation/standin/overloaded.h"
+#include "wire/overloaded.h"
 
 namespace standin::client {
 

@@ -10,9 +10,9 @@
 #include "automation/attach_once.h"
 #include "automation/standin/host_connection.h"
 #include "automation/standin/remote_object.h"
-#include "automation/standin/table.h"
-#include "automation/standin/unique_fd.h"
-#include "automation/standin/wire.h"
+#include "wire/table.h"
+#include "wire/unique_fd.h"
+#include "wire/wire.h"
 
 namespace automation::backend {
 

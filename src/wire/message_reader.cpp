@@ -1,4 +1,4 @@
-#include "automation/standin/message_reader.h"
+#include "wire/message_reader.h"
 
 #include <algorithm>
 #include <new>

@@ -1,14 +1,14 @@
-#include "main.h"
+#include "stream/main.h"
 
 #include <optional>
 #include <vector>
 
-#include "com_adapter.h"
-#include "leading_byte_order_mark.h"
-#include "line_splitter.h"
-#include "process_memory.h"
-#include "request_loop.h"
-#include "standard_streams.h"
+#include "adapter/com_adapter.h"
+#include "stream/answer_line.h"
+#include "stream/leading_byte_order_mark.h"
+#include "stream/line_splitter.h"
+#include "stream/process_memory.h"
+#include "stream/standard_streams.h"
 
 namespace sidecar {
 

@@ -1,4 +1,4 @@
-#include "unicode_space.h"
+#include "text/unicode_space.h"
 
 bool is_unicode_space(char32_t c) {
   if (c >= 0x0009 && c <= 0x000D) return true;

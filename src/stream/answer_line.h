@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "json/text_buffer.h"
-#include "protocol.h"
+#include "protocol/protocol.h"
 
 // Appends the reply to `line`, with its CR LF, to `out` and returns true;
 // returns false, appending nothing, for a line that holds only white space.

@@ -1,4 +1,4 @@
 // The process entry; all the work is in the stream loop.
-#include "main.h"
+#include "stream/main.h"
 
 int main() { return sidecar::main(); }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "automation/automation.h"
-#include "protocol.h"
+#include "protocol/protocol.h"
 
 class IllustratorComAdapter : public HostAdapter {
  public:

@@ -1,13 +1,13 @@
-#include "automation/standin/wire.h"
+#include "wire/wire.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <utility>
 
-#include "automation/standin/overloaded.h"
 #include "json/reader.h"
 #include "json/utf8_validation.h"
 #include "json/writer.h"
+#include "wire/overloaded.h"
 
 namespace standin::wire {
 namespace {

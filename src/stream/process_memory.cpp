@@ -1,4 +1,4 @@
-#include "process_memory.h"
+#include "stream/process_memory.h"
 
 #include <cstdlib>  // defines __GLIBC__ where the C library is glibc
 #ifdef __GLIBC__

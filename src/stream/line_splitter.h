@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "json/text_buffer.h"
-#include "process_memory.h"
+#include "stream/process_memory.h"
 
 class LineSplitter {
  public:

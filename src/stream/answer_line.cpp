@@ -1,11 +1,11 @@
-#include "request_loop.h"
+#include "stream/answer_line.h"
 
 #include <cstdint>
 #include <functional>
 
 #include "json/reader.h"
 #include "json/writer.h"
-#include "unicode_space.h"
+#include "text/unicode_space.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "automation/standin/line_buffer.h"
+#include "wire/line_buffer.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include "com_adapter.h"
+#include "adapter/com_adapter.h"
 
 #include <stdexcept>
 #include <utility>
 
-#include "embedded_scripts.h"
+#include "adapter/embedded_scripts.h"
+#include "adapter/normalised_text.h"
+#include "adapter/selection_end.h"
+#include "adapter/whole_number.h"
 #include "json/reader.h"
 #include "json/writer.h"
-#include "normalised_text.h"
-#include "selection_end.h"
-#include "whole_number.h"
 
 namespace {
 

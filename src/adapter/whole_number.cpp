@@ -1,4 +1,4 @@
-#include "whole_number.h"
+#include "adapter/whole_number.h"
 
 #include <cmath>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "unicode_digits.h"
-#include "unicode_space.h"
+#include "text/unicode_digits.h"
+#include "text/unicode_space.h"
 
 namespace {
 

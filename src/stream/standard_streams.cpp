@@ -1,4 +1,4 @@
-#include "standard_streams.h"
+#include "stream/standard_streams.h"
 
 #ifdef _WIN32
 

@@ -1,4 +1,4 @@
-#include "normalised_text.h"
+#include "adapter/normalised_text.h"
 
 #include <algorithm>
 #include <cstddef>

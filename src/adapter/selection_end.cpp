@@ -1,4 +1,4 @@
-#include "selection_end.h"
+#include "adapter/selection_end.h"
 
 #include <charconv>
 #include <cmath>

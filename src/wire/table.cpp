@@ -1,4 +1,4 @@
-#include "automation/standin/table.h"
+#include "wire/table.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "automation/standin/wire.h"
+#include "wire/wire.h"
 
 namespace standin::wire {
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <span>
 
-#include "automation/standin/line_buffer.h"
-#include "automation/standin/wire.h"
+#include "wire/line_buffer.h"
+#include "wire/wire.h"
 
 namespace standin::wire {
 

@@ -1,4 +1,4 @@
-#include "automation/standin/message_sender.h"
+#include "wire/message_sender.h"
 
 #include <sys/socket.h>
 #include <sys/uio.h>
