@@ -129,16 +129,15 @@ class Probes {
         return json::object_of("error", e.what());
       }
     };
-    const json::Value errors =
-        fact("a throwing script and a syntax error, with the never-debug mode and without", [&] {
-          const std::string throwing(kThrowing), broken(kBroken);
-          return json::object_of(
-              "throwing", failure({throwing}), "throwing_never_debug",
-              failure({throwing, std::monostate{}, kNeverStartDebugger}), "syntax_error",
-              failure({broken}), "syntax_error_never_debug",
-              failure({broken, std::monostate{}, kNeverStartDebugger}), "plain_script_never_debug",
-              failure({std::string("1 + 1"), std::monostate{}, kNeverStartDebugger}));
-        });
+    fact("a throwing script and a syntax error, with the never-debug mode and without", [&] {
+      const std::string throwing(kThrowing), broken(kBroken);
+      return json::object_of(
+          "throwing", failure({throwing}), "throwing_never_debug",
+          failure({throwing, std::monostate{}, kNeverStartDebugger}), "syntax_error",
+          failure({broken}), "syntax_error_never_debug",
+          failure({broken, std::monostate{}, kNeverStartDebugger}), "plain_script_never_debug",
+          failure({std::string("1 + 1"), std::monostate{}, kNeverStartDebugger}));
+    });
     const json::Value raw =
         fact("DoJavaScript as COM gives it back: HRESULT, EXCEPINFO, VARIANT type", [&] {
           json::Object outcomes;
@@ -174,17 +173,18 @@ class Probes {
                                                                : "new for every call",
             "groups", groups.is_string() ? groups : json::Value("made"),
             "DoJavaScript with the never-debug mode",
-            never_debug_taken(raw, errors) ? "taken" : "refused"));
+            never_debug_taken(raw) ? "taken" : "refused"));
   }
 
-  // What COM says where there is COM: the seam makes a refused call again
-  // with the script alone, and hides the refusal.
-  static bool never_debug_taken(const json::Value& raw, const json::Value& through_seam) {
+  // What COM says where there is COM. Elsewhere, what the seam remembers:
+  // it makes a call refused for its count again with the script alone, and
+  // hides the refusal.
+  bool never_debug_taken(const json::Value& raw) const {
     const json::Value plain = member(raw, "a plain script, never debug");
     if (const json::Value* hresult = plain.find("hresult")) {
       return *hresult == json::Value("0x00000000");
     }
-    return member(through_seam, "plain_script_never_debug").find("result") != nullptr;
+    return !host_.application().takes_first_argument_only("DoJavaScript");
   }
 
  private:

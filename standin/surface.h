@@ -24,8 +24,9 @@ class HostBusy : public HostError {
   using HostError::HostError;
 };
 
-// The host took the call but not that many arguments; the COM door answers
-// DISP_E_BADPARAMCOUNT, as a type library's own check would.
+// The host took the call but not that many arguments, and did not run it; the
+// COM door answers DISP_E_BADPARAMCOUNT, as a type library's own check would,
+// and the socket door a reply of its own.
 class HostArgumentCount : public HostError {
  public:
   using HostError::HostError;

@@ -54,7 +54,8 @@ def block(text):
 
 
 class HostError(Exception):
-    """The host's {"error": text} or {"rejected": text}."""
+    """The host's {"error": text}, {"rejected": text} or
+    {"argument_count_refused": text}."""
 
 
 class Client:

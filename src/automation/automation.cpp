@@ -1,5 +1,6 @@
 #include "automation/automation.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -29,7 +30,22 @@ Value Object::get(std::string_view property) {
 }
 
 Value Object::call(std::string_view method, std::vector<Value> args) {
-  return retry_while_busy([&] { return call_once(method, args); });
+  const auto attempt = [&] { return retry_while_busy([&] { return call_once(method, args); }); };
+  if (args.size() > 1 && takes_first_argument_only(method)) args.resize(1);
+  try {
+    return attempt();
+  } catch (const ArgumentCountRefused&) {
+    if (args.size() <= 1) throw;
+  }
+  // The refused call never ran, so asking again runs nothing twice.
+  first_argument_only_.emplace_back(method);
+  args.resize(1);
+  return attempt();
+}
+
+bool Object::takes_first_argument_only(std::string_view method) const {
+  return std::find(first_argument_only_.begin(), first_argument_only_.end(), method) !=
+         first_argument_only_.end();
 }
 
 ObjectPtr attach(std::string_view prog_id) {

@@ -25,6 +25,14 @@ class Busy : public Error {
   using Error::Error;
 };
 
+// The host refused the call because it takes fewer arguments than were given,
+// as DoJavaScript does in a host that takes the script alone: the call did
+// not run.
+class ArgumentCountRefused : public Error {
+ public:
+  using Error::Error;
+};
+
 class Object;
 using ObjectPtr = std::shared_ptr<Object>;
 
@@ -34,19 +42,30 @@ using Value = std::variant<std::monostate, bool, double, std::string, ObjectPtr>
 
 // A remote object reference. Calls fail with Error once the host is gone.
 // A call the host refuses as busy is made again until it is taken or the
-// bound of busy_wait.h has passed; then it fails with Busy.
+// bound of busy_wait.h has passed; then it fails with Busy. A method that
+// refuses the count of its arguments is called again with its first alone,
+// and with its first alone for the rest of the object's life: the optional
+// arguments a host may lack (DoJavaScript's execution mode) are dropped
+// rather than failing every call.
 class Object {
  public:
   virtual ~Object() = default;
   Value get(std::string_view property);
   Value call(std::string_view method, std::vector<Value> args);
+  // Whether `method` refused the count of its arguments and so is called
+  // with its first alone.
+  bool takes_first_argument_only(std::string_view method) const;
 
  protected:
   // One attempt each, supplied by the backend. Throw Busy when the host
-  // refused the call, which then did not run; `args` stay as they were, for
-  // the next attempt.
+  // refused the call as busy and ArgumentCountRefused when it refused that
+  // many arguments; either way the call did not run, and `args` stay as they
+  // were, for the next attempt.
   virtual Value get_once(std::string_view property) = 0;
   virtual Value call_once(std::string_view method, const std::vector<Value>& args) = 0;
+
+ private:
+  std::vector<std::string> first_argument_only_;
 };
 
 // The running instance registered under `prog_id`, or nullptr when none is

@@ -220,6 +220,8 @@ Outgoing write_reply(std::optional<std::uint64_t> seq, Reply reply) {
     return writer.finish(seq, "error", writer.text(std::move(failure->text)));
   if (auto* rejected = std::get_if<Rejected>(&reply))
     return writer.finish(seq, "rejected", writer.text(std::move(rejected->text)));
+  if (auto* refused = std::get_if<ArgumentCountRefused>(&reply))
+    return writer.finish(seq, "argument_count_refused", writer.text(std::move(refused->text)));
   return writer.finish(seq, "value", writer.value(std::move(std::get<Value>(reply))));
 }
 
@@ -266,9 +268,10 @@ Reply read_reply(Incoming message) {
   if (kind == "value") return reader.value(body);
   if (kind == "error") return Failure{reader.text(body, "An error")};
   if (kind == "rejected") return Rejected{reader.text(body, "A refusal")};
+  if (kind == "argument_count_refused") return ArgumentCountRefused{reader.text(body, "A refusal")};
   throw WireError(
-      "A reply is {\"seq\":n,\"value\":value}, {\"seq\":n,\"error\":text} or "
-      "{\"seq\":n,\"rejected\":text}");
+      "A reply is {\"seq\":n,\"value\":value}, {\"seq\":n,\"error\":text}, "
+      "{\"seq\":n,\"rejected\":text} or {\"seq\":n,\"argument_count_refused\":text}");
 }
 
 }  // namespace standin::wire

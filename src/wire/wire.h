@@ -4,7 +4,8 @@
 //   {"seq":n,"get":[object,"Name"]}            read a property
 //   {"seq":n,"call":[object,"Name",[args]]}    call a method
 //   {"seq":n,"value":value}  or  {"seq":n,"error":text}  or
-//   {"seq":n,"rejected":text} (busy, not run)
+//   {"seq":n,"rejected":text} (busy, not run)  or
+//   {"seq":n,"argument_count_refused":text} (fewer arguments taken, not run)
 // Every reply echoes the number of its request, so a reply that answers
 // nothing cannot be taken for the answer to a later call.
 // Objects are numbers (0 is the application); values are null, booleans,
@@ -75,7 +76,14 @@ struct Rejected {
   friend bool operator==(const Rejected&, const Rejected&) = default;
 };
 
-using Reply = std::variant<Value, Failure, Rejected>;
+// A call the host refused without running it, because the method takes
+// fewer arguments than it was given.
+struct ArgumentCountRefused {
+  std::string text;
+  friend bool operator==(const ArgumentCountRefused&, const ArgumentCountRefused&) = default;
+};
+
+using Reply = std::variant<Value, Failure, Rejected, ArgumentCountRefused>;
 
 // A message ready to go: the header line with its LF, then each block, each
 // followed by an LF. The pieces are sent as they are, never joined. A block

@@ -42,6 +42,8 @@ wire::Outgoing answer(Surface& surface, wire::Incoming request) {
     reply = carry_out(surface, std::move(request));
   } catch (const HostBusy& busy) {
     reply = wire::Rejected{busy.what()};
+  } catch (const HostArgumentCount& refused) {
+    reply = wire::ArgumentCountRefused{refused.what()};
   } catch (const std::exception& error) {
     // The host's own failures, malformed requests, and running out of memory
     // on a huge one all fail this call alone.

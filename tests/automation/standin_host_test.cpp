@@ -255,6 +255,27 @@ TEST_F(StandinHost, ABusyHostRefusesCallsWithoutRunningThem) {
   EXPECT_NE(after.find("\"redraws\": 1"), std::string::npos) << after;
 }
 
+TEST_F(StandinHost, AHostThatTakesTheScriptAloneRefusesMoreWithoutRunningTheScript) {
+  auto host = start_host(
+      {files_.write_file("alone.json", R"({"name": "alone.ai", "host": {"scriptOnly": true}})")});
+  const std::string before = snapshot_of(*host);
+  // On the wire the refusal is a reply of its own.
+  const posix::UniqueFd raw = connect_raw();
+  const RawReply refused = exchange_raw(
+      raw.get(), "{\"seq\":1,\"call\":[0,\"DoJavaScript\",[\"app.redraw(); 'ran'\",null,1]]}\n");
+  EXPECT_EQ(refused.reply, standin::wire::Reply{standin::wire::ArgumentCountRefused{
+                               "DoJavaScript takes one argument here, the script's text"}});
+  EXPECT_EQ(snapshot_of(*host), before);
+  // The backend asks again with the script alone, which runs once.
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(text_of(app->call("DoJavaScript", {"app.redraw(); 'ran'"s, std::monostate{}, 1.0})),
+            "ran");
+  EXPECT_TRUE(app->takes_first_argument_only("DoJavaScript"));
+  const std::string after = snapshot_of(*host);
+  EXPECT_NE(after.find("\"redraws\": 1"), std::string::npos) << after;
+}
+
 TEST_F(StandinHost, SocketLeftByAKilledHostIsReplaced) {
   auto killed = start_host({document("old.ai")});
   killed->send_signal(SIGKILL);

@@ -24,6 +24,7 @@
 
 namespace {
 
+using standin::wire::ArgumentCountRefused;
 using standin::wire::Failure;
 using standin::wire::Incoming;
 using standin::wire::Outgoing;
@@ -112,7 +113,8 @@ TEST(Wire, RequestsAndRepliesSurviveTheTripUnchanged) {
         EXPECT_EQ(message.header.seq, seq);
         EXPECT_EQ(standin::wire::read_request(std::move(message)), request);
       }
-      for (const Reply& reply : {Reply{Value{text}}, Reply{Failure{text}}, Reply{Rejected{text}}}) {
+      for (const Reply& reply : {Reply{Value{text}}, Reply{Failure{text}}, Reply{Rejected{text}},
+                                 Reply{ArgumentCountRefused{text}}}) {
         Incoming message = message_of(bytes_of(standin::wire::write_reply(seq, reply)));
         EXPECT_EQ(message.header.seq, seq);
         EXPECT_EQ(standin::wire::read_reply(std::move(message)), reply);

@@ -4,7 +4,9 @@ operation, on a story threaded through two frames, gives the same reply and
 leaves the same document whether the host counts a threaded frame's range
 positions from the start of its story or from the start of the frame; frames
 are found alike whether the host tells them apart by uuid, by `==`, or
-(for the capture of a selection's story) not at all."""
+(for the capture of a selection's story) not at all; and every operation
+answers alike whether DoJavaScript takes the mode that never shows the
+debugger or the script alone."""
 
 import os
 import re
@@ -193,6 +195,37 @@ class Groups(Session):
         self.assertEqual(self.active()["frames"][1]["contents"], "the text")
 
 
+# Every scripted operation, on the threaded story with a selection in its
+# second frame.
+OPERATIONS = [("capture_document_frames", {}), ("capture_selected_text", {}),
+              ("select_range", {"objectId": "2", "start": 4, "end": 10}),
+              ("replace_ranges", {"items": [edit("2", 4, 10, "2nd", "second")]})]
+
+
+class ScriptAlone(Session):
+    """A host whose DoJavaScript takes the script alone refuses the mode that
+    never shows the debugger; the sidecar asks again with the script alone,
+    and from then on only so: every operation answers as where the mode is
+    taken."""
+
+    def test_every_operation_answers_with_the_script_alone_from_the_first_refusal_on(self):
+        selection = {"frame": "two", "start": 4, "end": 10}
+        self.host.open(threaded({}, selection))
+        taken = [self.sidecar.request(method, **members) for method, members in OPERATIONS]
+        self.assertEqual(self.host.snapshot()["scriptMode"], 1)
+        self.host.open(threaded({"scriptOnly": True}, selection))
+        for (method, members), expected in zip(OPERATIONS, taken):
+            with self.subTest(method):
+                reply = self.sidecar.request(method, **members)
+                self.assertEqual(reply.get("result"), expected["result"], reply)
+                self.assertIsNone(self.host.snapshot()["scriptMode"])
+        # Remembered: a host that would take the mode is not given it again.
+        self.host.control({"command": "close"})
+        reply = self.sidecar.request("capture_document_frames")
+        self.assertIn("result", reply)
+        self.assertIsNone(self.host.snapshot()["scriptMode"])
+
+
 SCRIPTS = os.path.join(os.path.dirname(__file__), "..", "..", "scripts")
 
 
@@ -217,14 +250,11 @@ class SharedEngine(Session):
                           for name in names)
         check = "[" + ", ".join(f"{name}()" for name in names) + "].join('|')"
         document = threaded({}, {"frame": "two", "start": 4, "end": 10})
-        requests = [("capture_document_frames", {}), ("capture_selected_text", {}),
-                    ("select_range", {"objectId": "2", "start": 4, "end": 10}),
-                    ("replace_ranges", {"items": [edit("2", 4, 10, "2nd", "second")]})]
         self.host.open(document)
-        clean = [self.sidecar.request(method, **members) for method, members in requests]
+        clean = [self.sidecar.request(method, **members) for method, members in OPERATIONS]
         self.host.open(document)
         self.host.control({"command": "run_script", "script": planted})
-        for (method, members), expected in zip(requests, clean):
+        for (method, members), expected in zip(OPERATIONS, clean):
             with self.subTest(method):
                 reply = self.sidecar.request(method, **members)
                 self.assertEqual(reply["result"], expected["result"])

@@ -27,13 +27,12 @@ DOCUMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", 
 TIMEOUT = 600
 UNDER_WINE = CHECK[0] == "wine"
 
-# The host readings the stand-in can play (docs/standin.md, "Host readings"),
-# each combination of them. Refusing DoJavaScript's optional arguments is
-# answered by the COM backend alone, so it is played under Wine only.
+# The host readings the stand-in can play (docs/standin.md, "Host readings"):
+# each combination of those the scripts must hold under, and the host whose
+# DoJavaScript takes the script alone.
 READINGS = [dict(zip(("rangesCountFromStory", "uuid", "sameWrapper"), values))
             for values in itertools.product((True, False), repeat=3)]
-if UNDER_WINE:
-    READINGS.append({"scriptOnly": True})
+READINGS.append({"scriptOnly": True})
 
 
 class Host:

@@ -1,6 +1,5 @@
 #include "automation/com/dispatch_object.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -16,10 +15,12 @@ namespace {
 std::uint32_t code_of(HRESULT result) { return static_cast<std::uint32_t>(result); }
 
 // A step that failed without running the member: Busy when the server
-// refused it as busy, so that it is made again.
+// refused it as busy, so that it is made again; ArgumentCountRefused when the
+// member takes fewer arguments, so that it is asked with fewer.
 [[noreturn]] void step_failed(std::string_view step, std::string_view member, HRESULT result) {
   std::string text = failure_text(step, member, code_of(result));
   if (is_busy_refusal(code_of(result))) throw Busy(std::move(text));
+  if (result == DISP_E_BADPARAMCOUNT) throw ArgumentCountRefused(std::move(text));
   throw Error(std::move(text));
 }
 
@@ -30,14 +31,7 @@ Value DispatchObject::get_once(std::string_view property) {
 }
 
 Value DispatchObject::call_once(std::string_view method, const std::vector<Value>& args) {
-  const std::span<const Value> given(args);
-  return invoke(method, DISPATCH_METHOD,
-                takes_first_argument_only(method) ? given.first(1) : given);
-}
-
-bool DispatchObject::takes_first_argument_only(std::string_view method) const {
-  return std::find(first_argument_only_.begin(), first_argument_only_.end(), method) !=
-         first_argument_only_.end();
+  return invoke(method, DISPATCH_METHOD, args);
 }
 
 DISPID DispatchObject::member_id(std::string_view name) {
@@ -64,12 +58,6 @@ Value DispatchObject::invoke(std::string_view name, WORD kind, std::span<const V
   if (outcome == DISP_E_EXCEPTION) {
     const std::string description = exception.description();
     throw Error(failure_text("Invoke", name, code_of(outcome), description, exception.code()));
-  }
-  // The member did not run: asked again with its first argument alone, and
-  // so from then on.
-  if (outcome == DISP_E_BADPARAMCOUNT && kind == DISPATCH_METHOD && args.size() > 1) {
-    first_argument_only_.emplace_back(name);
-    return invoke(name, kind, args.first(1));
   }
   if (FAILED(outcome)) step_failed("Invoke", name, outcome);
   return from_variant(result.get(), name);

@@ -1,12 +1,12 @@
 // An automation::Object over a remote IDispatch: properties and methods by
 // name, through GetIDsOfNames and Invoke. Either step refused by a busy
-// server fails with Busy.
+// server fails with Busy; a call refused for its count of arguments
+// (DISP_E_BADPARAMCOUNT) fails with ArgumentCountRefused.
 #pragma once
 
 #include <oaidl.h>
 
 #include <span>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,13 +29,8 @@ class DispatchObject final : public Object {
  private:
   DISPID member_id(std::string_view name);
   Value invoke(std::string_view name, WORD kind, std::span<const Value> args);
-  bool takes_first_argument_only(std::string_view method) const;
 
   ComPtr<IDispatch> dispatch_;
-  // Methods that refused their optional arguments (DISP_E_BADPARAMCOUNT), as
-  // DoJavaScript does in a host whose type library has the script alone: from
-  // then on they are called with their first argument only.
-  std::vector<std::string> first_argument_only_;
 };
 
 }  // namespace automation::com

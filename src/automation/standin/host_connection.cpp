@@ -61,6 +61,8 @@ wire::Value HostConnection::exchange(const wire::RequestView& request) {
     throw automation::Error(std::move(failure->text));
   if (auto* rejected = std::get_if<wire::Rejected>(&reply))
     throw automation::Busy(std::move(rejected->text));
+  if (auto* refused = std::get_if<wire::ArgumentCountRefused>(&reply))
+    throw automation::ArgumentCountRefused(std::move(refused->text));
   return std::get<wire::Value>(std::move(reply));
 }
 

@@ -16,7 +16,8 @@ class HostConnection {
   explicit HostConnection(posix::UniqueFd socket);
 
   // Sends one request and waits for its reply. Throws automation::Error with
-  // the host's text when the call failed there, with a text saying what was
+  // the host's text when the call failed there (Busy or ArgumentCountRefused
+  // when the host refused it without running it), with a text saying what was
   // wrong when the reply answers another call or cannot be read (the
   // connection stays), and with a text saying the host is gone once the
   // connection is lost (closed, broken, or out of step).
