@@ -13,6 +13,7 @@
 #include "json/byte_scan.h"
 #include "json/cpu_features.h"
 #include "json/double_text.h"
+#include "json/object_assembly.h"
 #include "json/plain_expansion.h"
 #include "json/reader.h"
 #include "json/utf8.h"
@@ -363,7 +364,6 @@ class Checker {
     name_starts_.pop_back();
     if (!writes_as_text_) return;
     const auto names = std::span(names_).subspan(first);
-    constexpr std::size_t kScanLimit = 16;  // beyond, sorting beats comparing each pair
     if (names.size() <= kScanLimit) {
       for (std::size_t i = 1; i < names.size() && writes_as_text_; ++i) {
         writes_as_text_ = std::find(names.begin(), names.begin() + i, names[i]) ==
@@ -428,11 +428,11 @@ class Checker {
     // Raw surrogates arrive only in WTF-8: one that meets an escaped one
     // joins it, in the values read, as the pair's character, which its text
     // does not spell: the values are built.
-    if (is_low_surrogate(code_point) && backslash - begin_ >= 3 && backslash[-3] == 0xED &&
+    if (text::is_low_surrogate(code_point) && backslash - begin_ >= 3 && backslash[-3] == 0xED &&
         backslash[-2] >= 0xA0 && backslash[-2] <= 0xAF) {
       writes_as_text_ = false;
     }
-    if (is_high_surrogate(code_point) && end_ - p_ >= 2 && p_[0] == 0xED && p_[1] >= 0xB0) {
+    if (text::is_high_surrogate(code_point) && end_ - p_ >= 2 && p_[0] == 0xED && p_[1] >= 0xB0) {
       writes_as_text_ = false;
     }
   }
