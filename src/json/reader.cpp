@@ -312,10 +312,8 @@ class Parser {
                                 static_cast<std::size_t>(p_ - start));
     if (!integral) {
       values_.emplace_back(detail::decimal_to_double(text));
-    } else if (text == "-0") {
-      values_.emplace_back(Integer{"0"});
     } else {
-      values_.emplace_back(Integer{std::string(text)});
+      values_.emplace_back(Integer{std::string(integer_digits(text))});
     }
   }
 
