@@ -8,15 +8,9 @@
 #include <string>
 
 #include "json/writer.h"
+#include "text/utf8.h"
 
 namespace {
-
-// Every byte that does not continue a sequence begins a character.
-std::int64_t count_characters(std::string_view text) {
-  std::int64_t count = 0;
-  for (unsigned char byte : text) count += (byte & 0xC0) != 0x80;
-  return count;
-}
 
 [[noreturn]] void too_large(std::string_view start) {
   throw std::runtime_error("Illustrator reported the selection's start as " + std::string(start) +
@@ -49,7 +43,7 @@ json::Value number_end(double start, std::int64_t length) {
 }  // namespace
 
 json::Value selection_end(const json::Value& start, std::string_view text) {
-  const std::int64_t length = count_characters(text);
+  const auto length = static_cast<std::int64_t>(text::count_code_points(text));
   if (start.is_integer()) return integer_end(start.as_integer(), length);
   if (start.is_number()) return number_end(start.as_number(), length);
   throw std::runtime_error("Illustrator gave an unexpected reply to capture_selected_text");

@@ -8,6 +8,7 @@
 
 #include "text/unicode_digits.h"
 #include "text/unicode_space.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -61,34 +62,6 @@ std::string truncated_digits(double number) {
   return digits;
 }
 
-// Decodes the next code point of WTF-8 `text` at `pos` and moves past it.
-// Lone surrogates decode like any other code point; malformed bytes give
-// nothing.
-std::optional<char32_t> next_code_point(std::string_view text, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(text[pos++]);
-  if (lead < 0x80) return lead;
-  int trailing = 0;
-  char32_t c = 0;
-  char32_t smallest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    trailing = 1, c = lead & 0x1F, smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    trailing = 2, c = lead & 0x0F, smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    trailing = 3, c = lead & 0x07, smallest = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  for (; trailing > 0; --trailing) {
-    if (pos == text.size()) return std::nullopt;
-    const auto byte = static_cast<unsigned char>(text[pos++]);
-    if ((byte & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (byte & 0x3F);
-  }
-  if (c < smallest || c > 0x10FFFF) return std::nullopt;
-  return c;
-}
-
 // U+001C to U+001F separate data; they are not taken as white space around
 // a number.
 bool is_space_around_number(char32_t c) { return is_unicode_space(c) && (c < 0x1C || c > 0x1F); }
@@ -96,11 +69,11 @@ bool is_space_around_number(char32_t c) { return is_unicode_space(c) && (c < 0x1
 // The canonical digits of `text`, or nothing when it is not a whole number.
 std::optional<std::string> parse_whole_number(std::string_view text) {
   std::vector<char32_t> chars;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::optional<char32_t> c = next_code_point(text, pos);
-    if (!c) return std::nullopt;
-    chars.push_back(*c);
-  }
+  if (!text::for_each_wtf8_code_point(text, [&chars](char32_t c) {
+        chars.push_back(c);
+        return true;
+      }))
+    return std::nullopt;
   auto begin = chars.begin();
   auto end = chars.end();
   while (begin != end && is_space_around_number(*begin)) ++begin;

@@ -13,8 +13,10 @@
 #include "json/byte_scan.h"
 #include "json/cpu_features.h"
 #include "json/double_text.h"
+#include "json/object_assembly.h"
 #include "json/plain_expansion.h"
 #include "json/reader.h"
+#include "json/string_writer.h"
 #include "json/utf8.h"
 
 #ifdef JSON_X86_64
@@ -24,13 +26,8 @@
 namespace json::detail {
 namespace {
 
-// What one byte of a string's raw text takes written: ASCII itself (DEL an
-// escape), a character beyond ASCII six bytes (twelve beyond U+FFFF),
-// counted at its first byte.
-std::size_t written_size_of(unsigned char c) {
-  if (c < 0x80) return c == 0x7F ? 6 : 1;
-  return c >= 0xF0 ? 12 : c >= 0xC0 ? 6 : 0;
-}
+// What one byte of a plain run of a string's raw text takes written.
+std::size_t written_size_of(unsigned char c) { return written_size_of_byte(c); }
 
 #ifdef JSON_BYTE_SCAN_SSE2
 
@@ -363,7 +360,6 @@ class Checker {
     name_starts_.pop_back();
     if (!writes_as_text_) return;
     const auto names = std::span(names_).subspan(first);
-    constexpr std::size_t kScanLimit = 16;  // beyond, sorting beats comparing each pair
     if (names.size() <= kScanLimit) {
       for (std::size_t i = 1; i < names.size() && writes_as_text_; ++i) {
         writes_as_text_ = std::find(names.begin(), names.begin() + i, names[i]) ==
@@ -422,33 +418,16 @@ class Checker {
     const EscapedCharacter character = read_u_escape(p_, end_);
     p_ += character.length;
     const std::uint32_t code_point = character.code_point;
-    written_ += code_point >= 0x10000 ? 12
-                : code_point >= 0x80  ? 6
-                                      : written_size_of_ascii(code_point);
+    written_ += written_size_of_code_point(code_point);
     // Raw surrogates arrive only in WTF-8: one that meets an escaped one
     // joins it, in the values read, as the pair's character, which its text
     // does not spell: the values are built.
-    if (is_low_surrogate(code_point) && backslash - begin_ >= 3 && backslash[-3] == 0xED &&
+    if (text::is_low_surrogate(code_point) && backslash - begin_ >= 3 && backslash[-3] == 0xED &&
         backslash[-2] >= 0xA0 && backslash[-2] <= 0xAF) {
       writes_as_text_ = false;
     }
-    if (is_high_surrogate(code_point) && end_ - p_ >= 2 && p_[0] == 0xED && p_[1] >= 0xB0) {
+    if (text::is_high_surrogate(code_point) && end_ - p_ >= 2 && p_[0] == 0xED && p_[1] >= 0xB0) {
       writes_as_text_ = false;
-    }
-  }
-
-  static std::size_t written_size_of_ascii(std::uint32_t c) {
-    switch (c) {
-      case '"':
-      case '\\':
-      case '\b':
-      case '\f':
-      case '\n':
-      case '\r':
-      case '\t':
-        return 2;
-      default:
-        return c >= 0x20 && c < 0x7F ? 1 : 6;
     }
   }
 
@@ -491,7 +470,7 @@ class Checker {
     if (!use_) return;
     const std::string_view text(chars(start), static_cast<std::size_t>(p_ - start));
     if (integral) {
-      written_ += text == "-0" ? 1 : text.size();
+      written_ += integer_digits(text).size();
     } else {
       char number[kNumberRoom];
       written_ += static_cast<std::size_t>(put_number(decimal_to_double(text), number) - number);

@@ -7,6 +7,7 @@
 #include "json/plain_expansion.h"
 #include "json/string_writer.h"
 #include "json/utf8.h"
+#include "json/value.h"
 
 namespace json::detail {
 namespace {
@@ -57,8 +58,8 @@ bool is_number_byte(unsigned char c) {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
-// A number, or -Infinity; `p` moves past it. Integers keep their digits
-// ("-0" is 0), other numbers become doubles.
+// A number, or -Infinity; `p` moves past it. Integers keep their canonical
+// digits, other numbers become doubles.
 char* put_text_number(const unsigned char*& p, const unsigned char* end, char* o) {
   const unsigned char* start = p;
   if (end - p >= 2 && p[0] == '-' && p[1] == 'I') {
@@ -73,7 +74,7 @@ char* put_text_number(const unsigned char*& p, const unsigned char* end, char* o
   const std::string_view number(reinterpret_cast<const char*>(start),
                                 static_cast<std::size_t>(p - start));
   if (!integral) return put_number(decimal_to_double(number), o);
-  return put(number == "-0" ? "0" : number, o);
+  return put(integer_digits(number), o);
 }
 
 }  // namespace

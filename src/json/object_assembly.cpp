@@ -8,9 +8,6 @@
 namespace json::detail {
 namespace {
 
-// Up to this many members, looking a name up by scanning beats hashing.
-constexpr std::size_t kScanLimit = 16;
-
 void place(Object& object, Member* existing, std::string& name, Value& value) {
   if (existing != nullptr) {
     existing->second = std::move(value);

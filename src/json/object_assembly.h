@@ -2,12 +2,17 @@
 // Object, resolving repeated names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "json/value.h"
 
 namespace json::detail {
+
+// Up to this many names, finding a repeated one by comparing each pair beats
+// hashing or sorting them.
+constexpr std::size_t kScanLimit = 16;
 
 // [first, last) alternates names (strings) and values; both are moved from.
 // Where a name repeats, the last value counts and stays where the name first

@@ -31,7 +31,8 @@ struct Frame {
 
 // What reading needs besides the text. Each thread keeps one from one parse
 // to the next, so that reading a request line allocates only for the value
-// it makes; a workspace grown by a very large text is let go afterwards.
+// it makes. After each parse, the values, slots and scratch text that grew
+// beyond a mebibyte are let go; the frames, one per open container, stay.
 struct Workspace {
   std::vector<Value> values;
   std::vector<Frame> frames;
@@ -228,8 +229,7 @@ class Parser {
       read_escape(scratch_);
       run = p_;
       p_ = detail::find_stop<detail::Stop::reader>(p_, end_);
-      detail::append_wtf8(std::string_view(chars(run), static_cast<std::size_t>(p_ - run)),
-                          scratch_);
+      text::append_wtf8(std::string_view(chars(run), static_cast<std::size_t>(p_ - run)), scratch_);
     }
   }
 
@@ -269,7 +269,7 @@ class Parser {
     // pair; a surrogate on its own is kept as it is.
     const detail::EscapedCharacter character = detail::read_u_escape(p_, end_);
     p_ += character.length;
-    detail::append_wtf8_code_point(character.code_point, text);
+    text::append_wtf8_code_point(character.code_point, text);
   }
 
   void skip_digits() {
@@ -312,10 +312,8 @@ class Parser {
                                 static_cast<std::size_t>(p_ - start));
     if (!integral) {
       values_.emplace_back(detail::decimal_to_double(text));
-    } else if (text == "-0") {
-      values_.emplace_back(Integer{"0"});
     } else {
-      values_.emplace_back(Integer{std::string(text)});
+      values_.emplace_back(Integer{std::string(integer_digits(text))});
     }
   }
 

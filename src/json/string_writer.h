@@ -1,7 +1,9 @@
 // Strings as the writer lays them out: in quotes, in pure ASCII.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "json/plain_expansion.h"
@@ -11,6 +13,36 @@ namespace json::detail {
 // The most a text of `size` bytes takes written, quotes included: each byte
 // can become six.
 constexpr std::size_t string_bound(std::size_t size) { return 6 * size + 2; }
+
+// What each byte adds to a text written: printable ASCII one; the quote, the
+// backslash and the five control characters with a short escape two; every
+// other control character and DEL a six-byte escape; the first byte of a
+// character beyond ASCII six (twelve for a surrogate pair), its other bytes
+// nothing.
+inline constexpr std::array<unsigned char, 256> kWrittenBytes = [] {
+  std::array<unsigned char, 256> weights{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (byte < 0x20 || byte == 0x7F) {
+      weights[byte] = 6;
+    } else if (byte < 0x80) {
+      weights[byte] = 1;
+    } else if (byte < 0xC0) {
+      weights[byte] = 0;
+    } else {
+      weights[byte] = byte < 0xF0 ? 6 : 12;
+    }
+  }
+  for (const unsigned char shorter : {'"', '\\', '\n', '\r', '\t', '\b', '\f'})
+    weights[shorter] = 2;
+  return weights;
+}();
+
+inline std::size_t written_size_of_byte(unsigned char byte) { return kWrittenBytes[byte]; }
+
+// What the character `code_point` takes written, by the same rule.
+inline std::size_t written_size_of_code_point(std::uint32_t code_point) {
+  return code_point >= 0x10000 ? 12 : code_point >= 0x80 ? 6 : kWrittenBytes[code_point];
+}
 
 // What `text` takes written, quotes included, when it is well-formed WTF-8:
 // counted a byte at a time, for a writer that must claim no more room than

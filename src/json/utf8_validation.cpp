@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
-#include "json/utf8.h"
+#include "text/utf8.h"
 
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
@@ -25,7 +26,7 @@ bool is_valid_utf8_by_character(const unsigned char* p, const unsigned char* end
     }
     while (p != end && *p < 0x80) ++p;
     if (p == end) return true;
-    const std::size_t length = multibyte_length(p, end, false);
+    const std::size_t length = text::multibyte_length(p, end, false);
     if (length == 0) return false;
     p += length;
   }
@@ -276,23 +277,8 @@ bool is_valid_utf8(Utf8Check way, const unsigned char* bytes, std::size_t size) 
 }
 
 bool is_valid_wtf8(const unsigned char* bytes, std::size_t size) {
-  const unsigned char* const end = bytes + size;
-  bool after_high_surrogate = false;
-  for (const unsigned char* p = bytes; p != end;) {
-    if (*p < 0x80) {
-      after_high_surrogate = false;
-      ++p;
-      continue;
-    }
-    const std::size_t length = multibyte_length(p, end, true);
-    if (length == 0) return false;
-    const bool surrogate = p[0] == 0xED && p[1] >= 0xA0;
-    const bool low = surrogate && p[1] >= 0xB0;
-    if (low && after_high_surrogate) return false;
-    after_high_surrogate = surrogate && !low;
-    p += length;
-  }
-  return true;
+  return text::for_each_wtf8_code_point(
+      std::string_view(reinterpret_cast<const char*>(bytes), size), [](char32_t) { return true; });
 }
 
 bool is_valid_utf8(const unsigned char* bytes, std::size_t size) {

@@ -28,6 +28,10 @@ struct Integer {
   friend bool operator==(const Integer&, const Integer&) = default;
 };
 
+// The canonical digits of an integer's JSON text, which the grammar has
+// checked: "-0" is the integer 0, any other text stands as it is.
+inline std::string_view integer_digits(std::string_view text) { return text == "-0" ? "0" : text; }
+
 enum class Type { null, boolean, integer, number, string, array, object, json_text };
 
 namespace detail {

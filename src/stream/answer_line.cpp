@@ -6,6 +6,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 #include "text/unicode_space.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -14,31 +15,9 @@ constexpr std::string_view kInvalidJsonLine =
     "\r\n";
 
 // True when every character of `line` is white space. Bytes that are not
-// UTF-8 make the line non-blank: the parser then refuses it.
+// WTF-8 make the line non-blank: the parser then refuses it.
 bool is_blank(std::string_view line) {
-  std::size_t i = 0;
-  while (i < line.size()) {
-    const auto lead = static_cast<unsigned char>(line[i]);
-    if (lead < 0x80) {
-      if (!is_unicode_space(lead)) return false;
-      ++i;
-      continue;
-    }
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > line.size()) return false;
-    char32_t code_point = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(line[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code_point = (code_point << 6) | (next & 0x3F);
-    }
-    // Every white space character beyond ASCII is encoded in two or three
-    // bytes, so an overlong form can never pass as one of them.
-    if (length == 4 || !is_unicode_space(code_point)) return false;
-    if ((length == 2 && code_point < 0x80) || (length == 3 && code_point < 0x800)) return false;
-    i += length;
-  }
-  return true;
+  return text::for_each_wtf8_code_point(line, [](char32_t c) { return is_unicode_space(c); });
 }
 
 }  // namespace

@@ -1,57 +1,13 @@
-// The portable halves of the Windows backend: text conversion to and from
-// COM's UTF-16, the texts of failed calls, and which of them a busy server
-// made without running them.
+// The portable halves of the Windows backend: the texts of failed calls, and
+// which of them a busy server made without running them. The conversion to and
+// from COM's UTF-16 is held to the table of tests/text/utf8_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 
 #include "automation/com/com_failure.h"
-#include "automation/com/utf16.h"
 
 namespace {
-
-using automation::utf16::from_utf8;
-using automation::utf16::to_utf8;
-
-struct TextCase {
-  const char* label;
-  std::string utf8;
-  std::u16string utf16;
-};
-
-class Utf16RoundTrip : public testing::TestWithParam<TextCase> {};
-
-TEST_P(Utf16RoundTrip, ConvertsBothWaysWithoutLoss) {
-  const TextCase& c = GetParam();
-  EXPECT_EQ(from_utf8<char16_t>(c.utf8), c.utf16);
-  EXPECT_EQ(to_utf8(std::u16string_view(c.utf16)), c.utf8);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Utf16RoundTrip,
-    testing::Values(
-        TextCase{"empty", "", u""}, TextCase{"ascii", "Name|C:\\a.ai", u"Name|C:\\a.ai"},
-        TextCase{"nul_inside", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
-        TextCase{"vietnamese", "Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t", u"Ti\u1EBFng Vi\u1EC7t"},
-        TextCase{"bmp_edges", "\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF",
-                 u"\u0080\u07FF\u0800\uFFFF"},
-        TextCase{"astral", "\xF0\x9D\x84\x9E!", u"\xD834\xDD1E!"},
-        TextCase{"last_code_point", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
-        TextCase{"lone_high", "a\xED\xA0\x80z", u"a\xD800z"},
-        TextCase{"lone_low", "\xED\xBF\xBF", u"\xDFFF"},
-        TextCase{"high_at_end", "x\xED\xAF\xBF", u"x\xDBFF"},
-        TextCase{"low_then_high_stay_lone", "\xED\xB0\x80\xED\xA0\x80", u"\xDC00\xD800"},
-        TextCase{"high_then_astral", "\xED\xA0\x80\xF0\x9F\x98\x80", u"\xD800\xD83D\xDE00"}),
-    [](const testing::TestParamInfo<TextCase>& info) { return info.param.label; });
-
-TEST(Utf16FromUtf8, RefusesBytesThatAreNotUtf8) {
-  for (const std::string bad :
-       {"\x80", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xF0\x80\x80\x80", "\xF4\x90\x80\x80",
-        "\xF5\x80\x80\x80", "\xFF", "\xE1\x80", "\xF0\x9D\x84", "\xE1\x41\x80"}) {
-    EXPECT_THROW(from_utf8<char16_t>(bad), automation::Error) << testing::PrintToString(bad);
-  }
-}
 
 TEST(ComFailureText, NamesTheHresultInHexWithItsWellKnownName) {
   using automation::com::hresult_text;

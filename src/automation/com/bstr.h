@@ -1,4 +1,5 @@
-// Owns one BSTR, with the conversions to and from the sidecar's UTF-8.
+// Owns one BSTR, with the conversions to and from the sidecar's text, which is
+// WTF-8 (text/utf8.h): lone surrogates cross both ways unchanged.
 #pragma once
 
 #include <ole2.h>
@@ -32,7 +33,7 @@ class Bstr {
   BSTR text_ = nullptr;
 };
 
-// The UTF-8 text of a BSTR; a null BSTR is the empty text.
+// The WTF-8 text of a BSTR; a null BSTR is the empty text.
 std::string to_utf8(BSTR text);
 
 }  // namespace automation::com
