@@ -4,6 +4,12 @@
 #include "json/cpu_features.h"
 #include "json/plain_expansion.h"
 
+#ifdef JSON_BYTE_SCAN_SSE2
+// SSE2 is the baseline: its scan is compiled here, where it inlines.
+#include "json/counting_kernel.h"
+#include "json/simd_sse2.h"
+#endif
+
 namespace json::detail {
 namespace {
 
@@ -31,7 +37,7 @@ const unsigned char* scan_counting(const unsigned char* p, const unsigned char* 
 #endif
 #ifdef JSON_BYTE_SCAN_SSE2
   if (way != Expansion::portable) {
-    p = scan_counting_sse2(p, end, written, escaped, ended);
+    p = scan_counting_by<Sse2>(p, end, written, escaped, ended);
     if (ended) return p;
   }
 #endif

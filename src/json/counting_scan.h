@@ -14,10 +14,8 @@ namespace json::detail {
 const unsigned char* scan_counting(const unsigned char* p, const unsigned char* end,
                                    std::size_t& written, bool& escaped);
 
-// The scan at each width (kernels_*.cpp), for as long as whole blocks last:
+// The wider scans (kernels_*.cpp), for as long as whole blocks last:
 // `ended` says whether it found the run's end.
-const unsigned char* scan_counting_sse2(const unsigned char* p, const unsigned char* end,
-                                        std::size_t& written, bool& escaped, bool& ended);
 const unsigned char* scan_counting_avx2(const unsigned char* p, const unsigned char* end,
                                         std::size_t& written, bool& escaped, bool& ended);
 const unsigned char* scan_counting_avx512(const unsigned char* p, const unsigned char* end,

@@ -1,17 +1,16 @@
-// Every kernel compiled for SSE2, which every x86-64 processor has: the
-// escape writer's way without byte shuffles, a character beyond ASCII at a
-// time, and the checker's counting scan.
+// The escape writer's way for SSE2, which every x86-64 processor has:
+// without byte shuffles, each character beyond ASCII is written on its own.
+// (The checker's SSE2 scan is compiled where it is called, in
+// counting_scan.cpp: SSE2 is the build's baseline.)
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "json/byte_scan.h"
-#include "json/counting_scan.h"
 #include "json/escapes.h"
 #include "json/plain_expansion.h"
 
 #ifdef JSON_BYTE_SCAN_SSE2
-#include "json/counting_kernel.h"
 #include "json/simd_sse2.h"
 #endif
 
@@ -96,11 +95,6 @@ void expand_sse2(const unsigned char*& cursor, const unsigned char* end, char*& 
   if (!stopped) expand_portable(p, end, o);
   cursor = p;
   out = o;
-}
-
-const unsigned char* scan_counting_sse2(const unsigned char* p, const unsigned char* end,
-                                        std::size_t& written, bool& escaped, bool& ended) {
-  return scan_counting_by<Sse2>(p, end, written, escaped, ended);
 }
 
 #else
