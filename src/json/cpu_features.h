@@ -28,6 +28,14 @@
 #endif
 // clang-format on
 
+// For a large step that runs once per block, which the compiler would
+// otherwise leave as a call.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define JSON_ALWAYS_INLINE __forceinline
+#else
+#define JSON_ALWAYS_INLINE inline __attribute__((always_inline))
+#endif
+
 namespace json::detail {
 
 // Whether the processor and the system support AVX2 (its 256-bit registers

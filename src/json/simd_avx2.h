@@ -10,6 +10,7 @@
 
 #include <immintrin.h>
 
+#include "json/cpu_features.h"
 #include "json/simd.h"
 
 namespace json::detail {
@@ -86,7 +87,8 @@ struct Avx2 {
   // Writes the bytes that the first `limit` bytes of a block stand for:
   // byte i stands for the first 1 + extra[i] of planes[0..3][i]. Four
   // bytes' shares make a group, laid out by one shuffle from a table.
-  static char* write_shares(const Bytes (&planes)[4], Bytes extra, unsigned limit, char* o) {
+  JSON_ALWAYS_INLINE static char* write_shares(const Bytes (&planes)[4], Bytes extra,
+                                               unsigned limit, char* o) {
     // A group's index packs its four sizes less one in two bits each.
     // Group g stands in the low half of the g % 4-th candidate vector when
     // g < 4, in its high half otherwise.

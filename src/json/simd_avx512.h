@@ -10,6 +10,7 @@
 
 #include <immintrin.h>
 
+#include "json/cpu_features.h"
 #include "json/simd.h"
 
 namespace json::detail {
@@ -84,7 +85,8 @@ struct Avx512 {
   // byte i stands for the first 1 + extra[i] of planes[0..3][i]. The
   // planes are interleaved into four vectors of sixteen bytes' candidates
   // each, and each compressed to the candidates kept.
-  static char* write_shares(const Bytes (&planes)[4], Bytes extra, unsigned limit, char* o) {
+  JSON_ALWAYS_INLINE static char* write_shares(const Bytes (&planes)[4], Bytes extra,
+                                               unsigned limit, char* o) {
     const Bytes pairs_low = _mm512_permutex2var_epi8(planes[0], load(kPairsLow), planes[1]);
     const Bytes pairs_high = _mm512_permutex2var_epi8(planes[0], load(kPairsHigh), planes[1]);
     const Bytes pairs23_low = _mm512_permutex2var_epi8(planes[2], load(kPairsLow), planes[3]);
