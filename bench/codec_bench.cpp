@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "json/plain_expansion.h"
 #include "json/reader.h"
 #include "json/text_buffer.h"
 #include "json/writer.h"
@@ -87,6 +88,36 @@ void CaptureKeptTextWrite(benchmark::State& state) {
     benchmark::DoNotOptimize(out.view().data());
   }
   set_bytes(state, bench::loaded_inputs().capture_reply.size());
+}
+
+// The check and the writing with each way the processor offers (the
+// argument: 0 a character at a time, 1 SSE2, 2 AVX2, 3 AVX-512), to show
+// what each width gives; the sidecar uses the widest.
+class WayInUse {
+ public:
+  explicit WayInUse(benchmark::State& state)
+      : way_(static_cast<json::detail::Expansion>(state.range(0))),
+        before_(json::detail::expansion_in_use()) {
+    if (!json::detail::can_expand(way_)) state.SkipWithError("not on this processor");
+    json::detail::use_expansion(json::detail::can_expand(way_) ? way_ : before_);
+  }
+  ~WayInUse() { json::detail::use_expansion(before_); }
+  WayInUse(const WayInUse&) = delete;
+  WayInUse& operator=(const WayInUse&) = delete;
+
+ private:
+  json::detail::Expansion way_;
+  json::detail::Expansion before_;
+};
+
+void CaptureCheckByWay(benchmark::State& state) {
+  const WayInUse way(state);
+  CaptureCheck(state);
+}
+
+void CaptureKeptTextWriteByWay(benchmark::State& state) {
+  const WayInUse way(state);
+  CaptureKeptTextWrite(state);
 }
 
 // The value tree's way, as the capture went before the text was kept:
@@ -227,6 +258,8 @@ void RapidJsonFloodParse(benchmark::State& state) {
 BENCHMARK(CaptureOnePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureKeptTextWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaptureCheckByWay)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaptureKeptTextWriteByWay)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureTreeWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureTreeParseWrite)->Unit(benchmark::kMillisecond);

@@ -5,14 +5,35 @@
 #define JSON_X86_64 1
 #endif
 
-// Functions that use AVX2 where the build's baseline is SSE2: GCC and clang
-// need them marked; MSVC emits any intrinsic it is given.
-#if defined(JSON_X86_64) && (defined(__GNUC__) || defined(__clang__))
-#define JSON_TARGET_AVX2 __attribute__((target("avx2")))
-#define JSON_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt")))
+// The kernels of each instruction set are compiled in a file of their own,
+// between JSON_BEGIN_AVX2 (or _AVX512) and JSON_END_TARGET, which mark every
+// function in between for that set where the build's baseline is SSE2, so
+// that a kernel's vector operations inline into its loop. GCC and clang need
+// the mark; MSVC emits any intrinsic it is given. Standard headers are
+// included before the mark: their inline functions must not be compiled for
+// a wider set in one file and shared with the others.
+// clang-format off
+#if defined(JSON_X86_64) && defined(__clang__)
+#define JSON_BEGIN_AVX2 _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define JSON_BEGIN_AVX512 _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt\"))), apply_to = function)")
+#define JSON_END_TARGET _Pragma("clang attribute pop")
+#elif defined(JSON_X86_64) && defined(__GNUC__)
+#define JSON_BEGIN_AVX2 _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define JSON_BEGIN_AVX512 _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt\")")
+#define JSON_END_TARGET _Pragma("GCC pop_options")
 #else
-#define JSON_TARGET_AVX2
-#define JSON_TARGET_AVX512
+#define JSON_BEGIN_AVX2
+#define JSON_BEGIN_AVX512
+#define JSON_END_TARGET
+#endif
+// clang-format on
+
+// For a large step that runs once per block, which the compiler would
+// otherwise leave as a call.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define JSON_ALWAYS_INLINE __forceinline
+#else
+#define JSON_ALWAYS_INLINE inline __attribute__((always_inline))
 #endif
 
 namespace json::detail {

@@ -1,0 +1,58 @@
+// Every kernel compiled for AVX2: the escape writer's ways and
+// the checker's counting scan.
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "json/byte_scan.h"
+#include "json/counting_scan.h"
+#include "json/cpu_features.h"
+#include "json/plain_expansion.h"
+#include "json/simd.h"
+
+#ifdef JSON_X86_64
+#include <immintrin.h>
+#endif
+
+// Everything from here on is compiled for AVX2 (see cpu_features.h).
+JSON_BEGIN_AVX2
+#ifdef JSON_X86_64
+#include "json/counting_kernel.h"
+#include "json/expansion_kernel.h"
+#include "json/simd_avx2.h"
+#endif
+
+namespace json::detail {
+
+#ifdef JSON_X86_64
+
+void expand_avx2(const unsigned char*& p, const unsigned char* end, char*& o) {
+  expand_blocks<Avx2, false>(p, end, o);
+}
+
+void expand_avx2_json(const unsigned char*& p, const unsigned char* end, char*& o) {
+  expand_blocks<Avx2, true>(p, end, o);
+}
+
+const unsigned char* scan_counting_avx2(const unsigned char* p, const unsigned char* end,
+                                        std::size_t& written, bool& escaped, bool& ended) {
+  return scan_counting_by<Avx2>(p, end, written, escaped, ended);
+}
+
+#else
+
+void expand_avx2(const unsigned char*& p, const unsigned char* end, char*& o) {
+  expand_portable(p, end, o);
+}
+
+void expand_avx2_json(const unsigned char*& p, const unsigned char* end, char*& o) {
+  expand_portable(p, end, o);
+}
+
+#endif
+
+}  // namespace json::detail
+
+JSON_END_TARGET
