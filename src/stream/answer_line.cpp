@@ -33,7 +33,8 @@ bool is_blank(std::string_view line) {
       code_point = (code_point << 6) | (next & 0x3F);
     }
     // Every white space character beyond ASCII is encoded in two or three
-    // bytes, so an overlong form can never pass as one of them.
+    // bytes; an overlong form (a space spelt in two bytes, say) is not UTF-8
+    // and makes the line non-blank, as any other such bytes do.
     if (length == 4 || !is_unicode_space(code_point)) return false;
     if ((length == 2 && code_point < 0x80) || (length == 3 && code_point < 0x800)) return false;
     i += length;
