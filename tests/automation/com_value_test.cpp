@@ -176,7 +176,13 @@ TEST(ComValues, EveryReplyKindReadsAsItsValue) {
         EXPECT_THROW(object->get("value"), automation::Error) << reply.label;
         continue;
       }
-      const Value value = object->get("value");
+      Value value;
+      try {
+        value = object->get("value");
+      } catch (const automation::Error& error) {
+        ADD_FAILURE() << reply.label << ": " << error.what();
+        continue;
+      }
       if (reply.kind == Reply::object) {
         const auto* held = std::get_if<automation::ObjectPtr>(&value);
         ASSERT_TRUE(held && *held) << reply.label;
