@@ -1,16 +1,21 @@
-# Writes OUTPUT, a C++ file that defines scripts::text(name) over every file in
-# SCRIPTS, each byte as a number so that no script text can upset the compiler.
-set(body "// Generated from scripts/*.js; do not edit.\n#include <string_view>\n#include \"adapter/embedded_scripts.h\"\n\nnamespace scripts {\nnamespace {\n")
-set(table "")
+# Writes OUTPUT, a C++ header with one constant scripts::<name> for each file
+# <name>.js in SCRIPTS: a script named in the code that does not exist is a
+# build error. Each byte is written as an escape so that no script text can
+# upset the compiler.
+set(body "// Generated from scripts/*.js; do not edit.\n// The JavaScript texts of scripts/, embedded at build time.\n#pragma once\n\n#include <string_view>\n\nnamespace scripts {\n")
 foreach(path IN LISTS SCRIPTS)
   get_filename_component(name ${path} NAME_WE)
+  if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+    message(FATAL_ERROR "${path}: a script's name must serve as a C++ name")
+  endif()
   file(READ ${path} hex HEX)
   string(LENGTH "${hex}" hex_length)
   math(EXPR size "${hex_length} / 2")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(APPEND body "const unsigned char k_${name}[] = {${bytes}0};\n")
-  string(APPEND table "  if (name == \"${name}\") return {reinterpret_cast<const char*>(k_${name}), ${size}};\n")
+  # "\x68" "\x65": a literal of its own for each byte, so that no escape
+  # runs on into the next byte's digits.
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\"\\\\x\\1\"" bytes "${hex}")
+  string(APPEND body "\n// scripts/${name}.js\ninline constexpr std::string_view ${name}{\"\"${bytes}, ${size}};\n")
 endforeach()
-string(APPEND body "}  // namespace\n\nstd::string_view text(std::string_view name) {\n${table}  return {};\n}\n\n}  // namespace scripts\n")
+string(APPEND body "\n}  // namespace scripts\n")
 file(WRITE ${OUTPUT}.tmp "${body}")
 file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)

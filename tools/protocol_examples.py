@@ -14,6 +14,10 @@ setting:
   busy           the host refuses every call for a minute (its busy command)
   NAME           any other word: standin/samples/NAME.json open instead
 
+A reply may write `(line ?)` for the line number that ends a script's
+failure: any `(line N)` of the program matches it, so that the examples hold
+when the sidecar's scripts gain or lose a line.
+
 Every method section (a `### `name`` heading) must hold an example that
 calls it, so that no method goes without one.
 """
@@ -31,6 +35,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SAMPLE = os.path.join(ROOT, "standin", "samples", "book_fair.json")
 FENCE = re.compile(r"^```text example(?: (?P<setting>[\w-]+))?$")
 METHOD_HEADING = re.compile(r"^### `(?P<method>\w+)`$")
+SCRIPT_LINE = re.compile(r"\(line \d+\)")
+ANY_SCRIPT_LINE = "(line ?)"
 SETTINGS = ("no-host", "no-document", "no-selection", "busy")
 
 
@@ -116,12 +122,16 @@ def open_session(setting, sidecar, standin):
 
 
 def run(example, sidecar, standin):
-    """The example's lines as the programs answer them."""
+    """The example's lines as the programs answer them, each reply's script
+    line written `(line ?)` where the example writes it so."""
     with open_session(example.setting, sidecar, standin) as session:
         lines = []
         for request in example.requests():
             lines += ["> " + request, "< " + session.request(request)]
-        return lines
+    for index, wanted in enumerate(example.lines[:len(lines)]):
+        if ANY_SCRIPT_LINE in wanted:
+            lines[index] = SCRIPT_LINE.sub(ANY_SCRIPT_LINE, lines[index])
+    return lines
 
 
 def main():

@@ -53,7 +53,7 @@ IllustratorComAdapter::IllustratorComAdapter(Attach attach) : attach_(std::move(
   }
 }
 
-std::string_view IllustratorComAdapter::get_jsx() { return scripts::text("prelude"); }
+std::string_view IllustratorComAdapter::get_jsx() { return scripts::prelude; }
 
 void IllustratorComAdapter::attach() {
   refused_as_busy_ = false;
@@ -93,11 +93,10 @@ IllustratorComAdapter::DocumentIdentity IllustratorComAdapter::identify_document
 
 std::string IllustratorComAdapter::script_start(std::string_view script, std::size_t call_size) {
   const std::string_view prelude = get_jsx();
-  const std::string_view body = scripts::text(script);
   std::string text;
-  text.reserve(kScriptOpening.size() + prelude.size() + 1 + body.size() + kCallOpening.size() +
+  text.reserve(kScriptOpening.size() + prelude.size() + 1 + script.size() + kCallOpening.size() +
                call_size + kScriptClosing.size());
-  text.append(kScriptOpening).append(prelude).append("\n").append(body).append(kCallOpening);
+  text.append(kScriptOpening).append(prelude).append("\n").append(script).append(kCallOpening);
   return text;
 }
 
@@ -136,7 +135,7 @@ json::Value IllustratorComAdapter::capture_document_frames() {
     // the host's text, to be written straight into the reply. The script
     // sends each text once and the client reads it twice: `text` is derived
     // here, and the host's reply let go before the check.
-    std::string frames_text = with_normalised_texts(run_script("getFrames", "getFrames()"));
+    std::string frames_text = with_normalised_texts(run_script(scripts::getFrames, "getFrames()"));
     json::Value frames = json::parse_to_pass_on(std::move(frames_text), json::Encoding::wtf8);
     if (frames.json_type() != json::Type::array) unexpected_reply("capture_document_frames");
     return json::object_of("revision", identity.revision(), "frames", std::move(frames));
@@ -146,7 +145,7 @@ json::Value IllustratorComAdapter::capture_document_frames() {
 json::Value IllustratorComAdapter::capture_selected_text() {
   return with_host([&] {
     const DocumentIdentity identity = identify_document();
-    const std::string reply = run_script("doCaptureSelectedText", "doCaptureSelectedText()");
+    const std::string reply = run_script(scripts::doCaptureSelectedText, "doCaptureSelectedText()");
     if (reply == "null") {
       throw ProtocolError("no_selection",
                           "Kh\u00f4ng t\u00ecm th\u1ea5y v\u0103n b\u1ea3n n\u00e0o "
@@ -174,7 +173,7 @@ json::Value IllustratorComAdapter::select_range(const json::Value& object_id,
     const std::string first = to_whole_number(start, "start");
     const std::string last = to_whole_number(end, "end");
     const std::string reply = run_script(
-        "doSelect", "doSelect(" + json::write(object_id) + ", " + first + ", " + last + ")");
+        scripts::doSelect, "doSelect(" + json::write(object_id) + ", " + first + ", " + last + ")");
     std::string_view flag = reply;
     while (!flag.empty() && flag.front() == '"') flag.remove_prefix(1);
     while (!flag.empty() && flag.back() == '"') flag.remove_suffix(1);
@@ -199,7 +198,7 @@ json::Value IllustratorComAdapter::replace_ranges(const json::Value& items) {
     const DocumentIdentity identity = identify_document();
     // The items are written straight into the script: a batch may hold
     // hundreds of megabytes of text, and a copy of it would be one more.
-    std::string text = script_start("doReplace", 0);
+    std::string text = script_start(scripts::doReplace, 0);
     text += "doReplace(";
     json::write(items, text);
     text += ")";

@@ -53,9 +53,10 @@ class IllustratorComAdapter : public HostAdapter {
   json::Value with_host(Operation&& operation);
   void attach();
   DocumentIdentity identify_document() const;
-  // Runs the prelude, the named script and `encode(<call>)`; returns the reply.
+  // Runs the prelude, `script` (one of scripts::) and `encode(<call>)`;
+  // returns the reply.
   std::string run_script(std::string_view script, std::string_view call) const;
-  // The prelude, the named script and the start of the final statement, with
+  // The prelude, `script` and the start of the final statement, with
   // room for a call of `call_size` bytes; run_assembled() closes it and runs
   // it. Callers with long calls write them straight into it.
   static std::string script_start(std::string_view script, std::size_t call_size);

@@ -1,6 +1,7 @@
 #include "protocol/protocol.h"
 
-#include <functional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "json/reader.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-json::Value lacks(std::string_view operation) {
+[[noreturn]] void lacks(std::string_view operation) {
   throw std::runtime_error("The adapter does not supply " + std::string(operation));
 }
 
@@ -65,7 +66,7 @@ const json::Value& member_or_null(const json::Value& request, std::string_view n
   return member ? *member : null;
 }
 
-using Operation = std::function<json::Value(HostAdapter&, const json::Value& request)>;
+using Operation = json::Value (*)(HostAdapter&, const json::Value& request);
 
 struct NamedOperation {
   std::string_view name;
@@ -114,22 +115,22 @@ const NamedOperation* find_operation(std::string_view name) {
 
 }  // namespace
 
-json::Value HostAdapter::capabilities() { return lacks("capabilities"); }
-json::Value HostAdapter::document_identity() { return lacks("document_identity"); }
-json::Value HostAdapter::capture_selection() { return lacks("capture_selection"); }
-json::Value HostAdapter::capture_selected_text() { return lacks("capture_selected_text"); }
-json::Value HostAdapter::capture_document_frames() { return lacks("capture_document_frames"); }
+json::Value HostAdapter::capabilities() { lacks("capabilities"); }
+json::Value HostAdapter::document_identity() { lacks("document_identity"); }
+json::Value HostAdapter::capture_selection() { lacks("capture_selection"); }
+json::Value HostAdapter::capture_selected_text() { lacks("capture_selected_text"); }
+json::Value HostAdapter::capture_document_frames() { lacks("capture_document_frames"); }
 json::Value HostAdapter::select_range(const json::Value&, const json::Value&, const json::Value&) {
-  return lacks("select_range");
+  lacks("select_range");
 }
 json::Value HostAdapter::read_range(const json::Value&, const json::Value&, const json::Value&) {
-  return lacks("read_range");
+  lacks("read_range");
 }
 json::Value HostAdapter::replace_range(const json::Value&, const json::Value&, const json::Value&,
                                        const json::Value&, const json::Value&) {
-  return lacks("replace_range");
+  lacks("replace_range");
 }
-json::Value HostAdapter::replace_ranges(const json::Value&) { return lacks("replace_ranges"); }
+json::Value HostAdapter::replace_ranges(const json::Value&) { lacks("replace_ranges"); }
 
 json::Value handle_request(HostAdapter& adapter, const json::Value& request) {
   if (!request.is_object()) throw std::invalid_argument("The request is not a JSON object");

@@ -29,12 +29,17 @@ void open_missing(const StandardStream& stream) {
       CreateFileW(L"NUL", reading ? GENERIC_READ : GENERIC_WRITE,
                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (null_device == INVALID_HANDLE_VALUE) return;
-  SetStdHandle(stream.handle_id, null_device);
+  // The descriptor owns the handle once made; without one, nothing does.
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(null_device), stream.mode);
-  if (descriptor >= 0 && descriptor != stream.descriptor) {
+  if (descriptor < 0) {
+    CloseHandle(null_device);
+    return;
+  }
+  if (descriptor != stream.descriptor) {
     _dup2(descriptor, stream.descriptor);
     _close(descriptor);
   }
+  SetStdHandle(stream.handle_id, reinterpret_cast<HANDLE>(_get_osfhandle(stream.descriptor)));
 }
 
 // The C runtime reads and writes at most INT_MAX bytes at a time.

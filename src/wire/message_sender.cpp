@@ -33,7 +33,7 @@ void MessageSender::advance(std::size_t sent) {
   }
 }
 
-bool MessageSender::send_some(int socket) {
+bool MessageSender::send_pending(int socket) {
   while (!done()) {
     iovec gathered[kPiecesPerCall];
     std::size_t count = 0;

@@ -19,9 +19,10 @@ class MessageSender {
 
   bool done() const { return piece_ == pieces(); }
 
-  // Sends what the socket takes now: all of it on a blocking socket, until
-  // it would block on a non-blocking one. False when the socket failed.
-  bool send_some(int socket);
+  // Sends what is left of the message: all of it on a blocking socket; on a
+  // non-blocking one, until the socket would block (done() tells which).
+  // False when the socket failed.
+  bool send_pending(int socket);
 
  private:
   std::size_t pieces() const {

@@ -16,7 +16,7 @@ ClientSession::ClientSession(posix::UniqueFd socket) : socket_(std::move(socket)
 short ClientSession::wanted_events() const { return outgoing_.done() ? POLLIN : POLLOUT; }
 
 bool ClientSession::on_ready(short events, Surface& surface) {
-  if ((events & POLLOUT) && !outgoing_.send_some(socket_.get())) return false;
+  if ((events & POLLOUT) && !outgoing_.send_pending(socket_.get())) return false;
   if ((events & (POLLIN | POLLHUP | POLLERR)) && outgoing_.done() && !client_done_ && !receive())
     return false;
   while (outgoing_.done()) {
@@ -28,7 +28,7 @@ bool ClientSession::on_ready(short events, Surface& surface) {
     }
     if (!message) break;
     outgoing_ = wire::MessageSender(answer(surface, std::move(*message)));
-    if (!outgoing_.send_some(socket_.get())) return false;
+    if (!outgoing_.send_pending(socket_.get())) return false;
   }
   // A message the client left unfinished is dropped with it.
   return !(client_done_ && outgoing_.done());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ TEST(SelectionEndTest, AddsCodePointsExactlyOrRefuses) {
       {"double at 2^53, one lost", 9007199254740992.0, "a", ""},
       {"double far beyond", 1e21, "abc", ""},
       {"double, empty text", 1e21, "", "1e+21"},
+      {"infinite start comes back", std::numeric_limits<double>::infinity(), "ab", "Infinity"},
+      {"NaN start comes back", std::numeric_limits<double>::quiet_NaN(), "ab", "NaN"},
   };
   for (const Case& c : cases) {
     if (c.end.empty()) {

@@ -289,7 +289,7 @@ TEST(MessageSender, SendsEveryPieceThroughPartialWrites) {
   std::string received;
   char buffer[1000];
   while (!sender.done()) {
-    ASSERT_TRUE(sender.send_some(sending.get()));
+    ASSERT_TRUE(sender.send_pending(sending.get()));
     ssize_t n;
     while ((n = ::recv(receiving.get(), buffer, sizeof buffer, 0)) > 0) received.append(buffer, n);
   }

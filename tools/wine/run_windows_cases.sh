@@ -4,7 +4,7 @@
 # checks its checksum, unpacks it into a temporary folder and checks that every
 # link of its documents resolves there, then runs under Wine, in a fresh
 # prefix that is removed afterwards: the programs' version resources read
-# back through Windows' own calls, the Windows-only cases,
+# back through Windows' own calls, the unit tests, the Windows-only cases,
 # the busy host, the stream tests, every end-to-end transcript and the field
 # check, against the programs from the archive, so that what ships is what is
 # tested. Installs what it lacks from Debian's packages. Exit status 0 only
@@ -16,7 +16,7 @@ build=$root/build/windows
 cd "$root"
 
 source tools/require_packages.sh
-require_packages cmake ninja-build duktape-dev python3 g++-mingw-w64-x86-64-posix wine wine64
+require_packages cmake ninja-build duktape-dev libgtest-dev python3 g++-mingw-w64-x86-64-posix wine wine64
 
 echo "== cross-building the Windows release archive"
 started=$SECONDS
@@ -69,6 +69,15 @@ python3 tools/wine/check_version_resources.py "$version" \
   wine "$reader" "$programs/illustrator-sidecar.exe" "$programs/illustrator-standin.exe" \
   "$programs/illustrator-sidecar-check.exe" ||
   status=1
+
+echo "== the unit tests under Wine (the COM value conversions among them)"
+started=$SECONDS
+for test in json/json_tests protocol/protocol_tests adapter/adapter_unit_tests \
+  automation/com_text_test automation/busy_wait_test automation/com_value_test; do
+  echo "   $test"
+  GTEST_BRIEF=1 wine "$build/tests/$test.exe" || status=1
+done
+echo "   ($((SECONDS - started)) s)"
 
 echo "== Windows-only cases under Wine"
 started=$SECONDS

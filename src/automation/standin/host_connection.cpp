@@ -43,7 +43,7 @@ wire::Value HostConnection::exchange(const wire::RequestView& request) {
   } catch (const wire::WireError& error) {
     throw automation::Error(error.what());
   }
-  if (!sender.send_some(socket_.get())) lose();
+  if (!sender.send_pending(socket_.get())) lose();
   wire::Incoming message = receive();
   // The late reply of an earlier call, which failed when something else came
   // in its place: passed over, so that it shifts no later reply.

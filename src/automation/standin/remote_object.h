@@ -13,6 +13,7 @@ class RemoteObject : public automation::Object {
  public:
   RemoteObject(std::shared_ptr<HostConnection> connection, std::uint64_t object);
 
+ protected:
   automation::Value get_once(std::string_view property) override;
   automation::Value call_once(std::string_view method,
                               const std::vector<automation::Value>& args) override;
