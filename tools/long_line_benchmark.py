@@ -36,6 +36,7 @@ import threading
 import time
 
 import standin_wire
+from process_figures import parse_size, proc_status
 
 CHUNK = 1 << 20
 CAPABILITIES = (b'"ok": true, "result": {"supports_focus": true, "supports_quick_fix": true, '
@@ -183,20 +184,6 @@ class InstantHost:
     def close(self):
         self.thread.join(timeout=60)
         self.listener.close()
-
-
-def parse_size(text):
-    units = {"K": 1 << 10, "M": 1 << 20, "G": 1 << 30}
-    return int(text[:-1]) * units[text[-1]] if text[-1] in units else int(text)
-
-
-def proc_status(pid, field):
-    """A /proc/<pid>/status figure in bytes."""
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith(field + ":"):
-                return int(line.split()[1]) * 1024
-    raise KeyError(field)
 
 
 def cpu_seconds(pid):
