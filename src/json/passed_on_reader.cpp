@@ -1,11 +1,13 @@
 // The readers that build only what is used: a text kept whole for passing
 // on, and the chosen members of an object.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "json/checker.h"
+#include "json/grammar.h"
 #include "json/object_assembly.h"
 #include "json/reader.h"
 #include "json/utf8_validation.h"
@@ -23,8 +25,9 @@ struct TextKeeper {
 
 namespace {
 
-using detail::Check;
-using detail::CheckedValue;
+using detail::SizeCounter;
+using detail::TextUse;
+using detail::Word;
 
 const unsigned char* bytes_of(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
@@ -34,42 +37,140 @@ std::string_view text_between(const unsigned char* from, const unsigned char* to
   return {reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from)};
 }
 
-const unsigned char* skip_blanks(const unsigned char* p, const unsigned char* end) {
-  while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
-  return p;
-}
-
 void require_encoding(std::string_view text, Encoding encoding) {
   if (!detail::is_valid_text(bytes_of(text), text.size(), encoding == Encoding::wtf8)) {
     throw ParseError("invalid UTF-8");
   }
 }
 
-[[noreturn]] void fail(const char* what, const unsigned char* begin, const unsigned char* at) {
-  throw ParseError(std::string(what) + " at offset " + std::to_string(at - begin));
-}
-
-// The value `checked` found in `text`: kept as text where it writes as it
+// A value that was checked and counted: kept as text where it writes as it
 // stands, built otherwise.
-Value pass_on(std::string text, const CheckedValue& checked, Encoding encoding) {
-  if (!checked.writes_as_text) return parse(text, encoding);
-  return detail::TextKeeper::keep(std::move(text), checked.written_size);
+Value pass_on(std::string text, TextUse use, Encoding encoding) {
+  if (!use.writes_as_text) return parse(text, encoding);
+  return detail::TextKeeper::keep(std::move(text), use.written_size);
 }
 
 bool is_named(std::string_view name, std::span<const std::string_view> names) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// Walks an object, keeping the members it is asked for, in turn, as names
+// and values, as the object's assembly takes them. Each member's value is
+// told apart by its depth: it begins and ends at the first level inside the
+// object. A value read is checked as it goes and built at its end; one
+// passed on is counted as it goes; every other one is only checked.
+class MemberPicker {
+ public:
+  MemberPicker(const unsigned char* begin, const unsigned char* end,
+               std::span<const std::string_view> read, std::span<const std::string_view> passed_on)
+      : counter_(begin, end), read_(read), passed_on_(passed_on) {
+    kept_.reserve(2 * (read.size() + passed_on.size()));
+  }
+
+  std::vector<Value>& kept() { return kept_; }
+
+  void open(bool is_object, const unsigned char* at) {
+    if (depth_ == 1) value_begins(at, true);
+    if (counting_) counter_.open(is_object, at);
+    ++depth_;
+  }
+  void close(bool is_object, const unsigned char* after) {
+    --depth_;
+    if (counting_) counter_.close(is_object, after);
+    if (depth_ == 1) value_ends(after);
+  }
+  void comma() {
+    if (counting_) counter_.comma();
+  }
+  void colon() {
+    if (counting_) counter_.colon();
+  }
+  void word(Word word, const unsigned char* at) {
+    const bool member = depth_ == 1;
+    if (member) value_begins(at, false);
+    if (counting_) counter_.word(word, at);
+    if (member) value_ends(at + detail::word_text(word).size());
+  }
+  void number(std::string_view text, bool integral) {
+    const bool member = depth_ == 1;
+    if (member) value_begins(bytes_of(text), false);
+    if (counting_) counter_.number(text, integral);
+    if (member) value_ends(bytes_of(text) + text.size());
+  }
+  void string_begins(bool is_name, const unsigned char* quote) {
+    if (depth_ == 1) {
+      if (is_name) {
+        name_quote_ = quote;
+        return;
+      }
+      value_begins(quote, false);
+    }
+    if (counting_) counter_.string_begins(is_name, quote);
+  }
+  const unsigned char* run(const unsigned char* p, const unsigned char* end) {
+    return counting_ ? counter_.run(p, end) : detail::find_stop<detail::Stop::reader>(p, end);
+  }
+  void escaped(std::uint32_t code_point, const unsigned char* backslash) {
+    if (counting_) counter_.escaped(code_point, backslash);
+  }
+  void string_ends(bool is_name, const unsigned char* after) {
+    if (depth_ == 1 && is_name) {
+      const std::string_view quoted = text_between(name_quote_, after);
+      name_ = quoted.find('\\') == std::string_view::npos
+                  ? std::string(quoted.substr(1, quoted.size() - 2))
+                  : detail::parse_valid_text(quoted).as_string();
+      return;
+    }
+    if (counting_) counter_.string_ends(is_name, after);
+    if (depth_ == 1) value_ends(after);
+  }
+
+ private:
+  enum class Way { read, pass_on, skip };
+
+  // Arrays and objects are passed on even when read: a reader uses only
+  // their type, and built they may take many times their text.
+  void value_begins(const unsigned char* at, bool is_container) {
+    value_start_ = at;
+    way_ = is_named(name_, read_) && !is_container ? Way::read
+           : is_named(name_, read_) || is_named(name_, passed_on_) ? Way::pass_on
+                                                                   : Way::skip;
+    counting_ = way_ == Way::pass_on;
+    if (counting_) counter_.reset();
+  }
+
+  void value_ends(const unsigned char* after) {
+    const std::string_view text = text_between(value_start_, after);
+    if (way_ == Way::read) {
+      kept_.emplace_back(name_);
+      kept_.push_back(detail::parse_valid_text(text));
+    } else if (way_ == Way::pass_on) {
+      kept_.emplace_back(name_);
+      kept_.push_back(pass_on(std::string(text),
+                              {counter_.written_size(), counter_.writes_as_text()},
+                              Encoding::utf8));
+    }
+    counting_ = false;
+  }
+
+  SizeCounter counter_;
+  const std::span<const std::string_view> read_;
+  const std::span<const std::string_view> passed_on_;
+  std::vector<Value> kept_;
+  std::size_t depth_ = 0;
+  const unsigned char* name_quote_ = nullptr;
+  std::string name_;
+  const unsigned char* value_start_ = nullptr;
+  Way way_ = Way::skip;
+  bool counting_ = false;
+};
+
 }  // namespace
 
 Value parse_to_pass_on(std::string text, Encoding encoding) {
   require_encoding(text, encoding);
-  const unsigned char* const begin = bytes_of(text);
-  const unsigned char* const end = begin + text.size();
-  const CheckedValue checked =
-      detail::check_value(begin, skip_blanks(begin, end), end, Check::form_and_use);
-  if (skip_blanks(checked.end, end) != end) fail("text after the value", begin, checked.end);
-  return pass_on(std::move(text), checked, encoding);
+  const TextUse use = detail::check_text(bytes_of(text), bytes_of(text) + text.size());
+  return pass_on(std::move(text), use, encoding);
 }
 
 Value parse_members(std::string_view text, std::span<const std::string_view> read,
@@ -77,61 +178,16 @@ Value parse_members(std::string_view text, std::span<const std::string_view> rea
   require_encoding(text, Encoding::utf8);
   const unsigned char* const begin = bytes_of(text);
   const unsigned char* const end = begin + text.size();
-  const unsigned char* p = skip_blanks(begin, end);
-  if (p == end || *p != '{') {
+  const unsigned char* const first = detail::skip_blanks(begin, end);
+  if (first == end || *first != '{') {
     // Checked before it is copied: a line that is no JSON costs no copy.
-    const CheckedValue checked = detail::check_value(begin, p, end, Check::form_and_use);
-    if (skip_blanks(checked.end, end) != end) fail("text after the value", begin, checked.end);
-    return pass_on(std::string(text), checked, Encoding::utf8);
+    const TextUse use = detail::check_text(begin, end);
+    return pass_on(std::string(text), use, Encoding::utf8);
   }
-
-  auto check = [&](const unsigned char* at, Check what) {
-    return detail::check_value(begin, at, end, what);
-  };
-  // The names and values kept, in turn, as the object's assembly takes them.
-  std::vector<Value> kept;
-  kept.reserve(2 * (read.size() + passed_on.size()));
-  p = skip_blanks(p + 1, end);
-  if (p != end && *p == '}') {
-    ++p;
-  } else {
-    for (;;) {
-      if (p == end || *p != '"') fail("expected a member's name", begin, p);
-      const unsigned char* const name_end = check(p, Check::form).end;
-      const std::string_view quoted = text_between(p, name_end);
-      const std::string name = quoted.find('\\') == std::string_view::npos
-                                   ? std::string(quoted.substr(1, quoted.size() - 2))
-                                   : detail::parse_valid_text(quoted).as_string();
-      p = skip_blanks(name_end, end);
-      if (p == end || *p != ':') fail("expected ':'", begin, p);
-      p = skip_blanks(p + 1, end);
-      const bool is_container = p != end && (*p == '[' || *p == '{');
-      if (is_named(name, read) && !is_container) {
-        const unsigned char* const value_end = check(p, Check::form).end;
-        kept.emplace_back(name);
-        kept.push_back(detail::parse_valid_text(text_between(p, value_end)));
-        p = value_end;
-      } else if (is_named(name, read) || is_named(name, passed_on)) {
-        const CheckedValue checked = check(p, Check::form_and_use);
-        kept.emplace_back(name);
-        kept.push_back(pass_on(std::string(text_between(p, checked.end)), checked, Encoding::utf8));
-        p = checked.end;
-      } else {
-        p = check(p, Check::form).end;
-      }
-      p = skip_blanks(p, end);
-      if (p != end && *p == ',') {
-        p = skip_blanks(p + 1, end);
-        continue;
-      }
-      if (p == end || *p != '}') fail("expected ',' or the object's end", begin, p);
-      ++p;
-      break;
-    }
-  }
-  if (skip_blanks(p, end) != end) fail("text after the value", begin, p);
+  MemberPicker picker(begin, end, read, passed_on);
+  detail::walk_text(begin, end, picker);
   std::vector<std::uint32_t> slots;
-  return detail::assemble_object(kept.begin(), kept.end(), slots);
+  return detail::assemble_object(picker.kept().begin(), picker.kept().end(), slots);
 }
 
 }  // namespace json

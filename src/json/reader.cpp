@@ -11,6 +11,7 @@
 
 #include "json/byte_scan.h"
 #include "json/double_text.h"
+#include "json/grammar.h"
 #include "json/object_assembly.h"
 #include "json/utf8.h"
 #include "json/utf8_validation.h"
@@ -19,8 +20,6 @@ namespace json {
 namespace {
 
 const char* chars(const unsigned char* p) { return reinterpret_cast<const char*>(p); }
-
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // An open container while it is read: where its elements begin on the
 // stack of finished values.
@@ -51,147 +50,32 @@ struct Workspace {
   }
 };
 
-// Reads without recursion: finished values wait on `values_` (an object's as
-// name, value, name, value...) until their container closes, and `frames_`
-// records where each open container's elements begin.
-class Parser {
+// Builds values from the grammar's pieces: finished values wait on
+// `values_` (an object's as name, value, name, value...) until their
+// container closes, and `frames_` records where each open container's
+// elements begin.
+class ValueBuilder {
  public:
-  Parser(std::string_view text, Workspace& workspace)
-      : begin_(reinterpret_cast<const unsigned char*>(text.data())),
-        p_(begin_),
-        end_(begin_ + text.size()),
-        workspace_(workspace),
+  explicit ValueBuilder(Workspace& workspace)
+      : workspace_(workspace),
         values_(workspace.values),
         frames_(workspace.frames),
         slots_(workspace.slots),
         scratch_(workspace.scratch) {
     workspace_.clear();
   }
-  Parser(const Parser&) = delete;
-  Parser& operator=(const Parser&) = delete;
-  ~Parser() {
+  ValueBuilder(const ValueBuilder&) = delete;
+  ValueBuilder& operator=(const ValueBuilder&) = delete;
+  ~ValueBuilder() {
     workspace_.clear();
     workspace_.release_if_large();
   }
 
-  Value run() {
-    skip_blanks();
-    for (;;) {
-      while (begin_value()) {
-      }
-      if (!after_value()) break;
-    }
-    skip_blanks();
-    if (p_ != end_) fail("text after the value");
-    return std::move(values_.back());
-  }
+  Value take() { return std::move(values_.back()); }
 
- private:
-  [[noreturn]] void fail(const char* what) const {
-    throw ParseError(std::string(what) + " at offset " + std::to_string(p_ - begin_));
-  }
+  void open(bool is_object, const unsigned char*) { frames_.push_back({values_.size(), is_object}); }
 
-  void skip_blanks() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-  }
-
-  void expect(char c) {
-    if (p_ == end_ || *p_ != static_cast<unsigned char>(c)) fail("unexpected character");
-    ++p_;
-  }
-
-  void expect_word(std::string_view word) {
-    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
-        std::memcmp(p_, word.data(), word.size()) != 0) {
-      fail("unknown word");
-    }
-    p_ += word.size();
-  }
-
-  // Reads one value, or opens a container; true when an element must follow.
-  bool begin_value() {
-    if (p_ == end_) fail("expected a value");
-    switch (*p_) {
-      case '[':
-        ++p_;
-        skip_blanks();
-        if (p_ != end_ && *p_ == ']') {
-          ++p_;
-          values_.emplace_back(Array{});
-          return false;
-        }
-        frames_.push_back({values_.size(), false});
-        return true;
-      case '{':
-        ++p_;
-        skip_blanks();
-        if (p_ != end_ && *p_ == '}') {
-          ++p_;
-          values_.emplace_back(Object{});
-          return false;
-        }
-        frames_.push_back({values_.size(), true});
-        read_name();
-        return true;
-      case '"':
-        ++p_;
-        read_string(values_.emplace_back(std::string()).as_string());
-        return false;
-      case 't':
-        expect_word("true");
-        values_.emplace_back(true);
-        return false;
-      case 'f':
-        expect_word("false");
-        values_.emplace_back(false);
-        return false;
-      case 'n':
-        expect_word("null");
-        values_.emplace_back(nullptr);
-        return false;
-      case 'N':
-        expect_word("NaN");
-        values_.emplace_back(std::numeric_limits<double>::quiet_NaN());
-        return false;
-      case 'I':
-        expect_word("Infinity");
-        values_.emplace_back(std::numeric_limits<double>::infinity());
-        return false;
-      default:
-        read_number();
-        return false;
-    }
-  }
-
-  // After a value: closes the containers that end here; false once the
-  // outermost value is complete, true when another element must follow.
-  bool after_value() {
-    while (!frames_.empty()) {
-      skip_blanks();
-      if (p_ == end_) fail("unterminated container");
-      const unsigned char c = *p_++;
-      const bool is_object = frames_.back().is_object;
-      if (c == ',') {
-        skip_blanks();
-        if (is_object) read_name();
-        return true;
-      }
-      if (c != (is_object ? '}' : ']')) fail("expected ',' or the container's end");
-      close_container();
-    }
-    return false;
-  }
-
-  // A member's name and the colon after it, with the blanks around them.
-  void read_name() {
-    expect('"');
-    read_string(values_.emplace_back(std::string()).as_string());
-    skip_blanks();
-    expect(':');
-    skip_blanks();
-  }
-
-  void close_container() {
+  void close(bool, const unsigned char*) {
     const Frame frame = frames_.back();
     frames_.pop_back();
     const auto first = values_.begin() + static_cast<std::ptrdiff_t>(frame.start);
@@ -203,128 +87,79 @@ class Parser {
     values_.push_back(std::move(container));
   }
 
-  // The rest of a string whose opening quote has been read, into `text`
-  // where it will stay: a short text is copied each time it is moved. The
-  // text is known to be UTF-8, so only quotes, backslashes and control
-  // characters need a look; a string with escapes is put together in
-  // `scratch_` and copied once, at its final size.
-  void read_string(std::string& text) {
-    const unsigned char* run = p_;
-    p_ = detail::find_stop<detail::Stop::reader>(p_, end_);
-    if (p_ != end_ && *p_ == '"') {
-      text.assign(chars(run), chars(p_));
-      ++p_;
-      return;
-    }
-    scratch_.assign(chars(run), chars(p_));
-    for (;;) {
-      if (p_ == end_) fail("unterminated string");
-      if (*p_ == '"') {
-        ++p_;
-        text = scratch_;
+  void comma() {}
+  void colon() {}
+
+  void word(detail::Word word, const unsigned char*) {
+    switch (word) {
+      case detail::Word::null:
+        values_.emplace_back(nullptr);
         return;
-      }
-      if (*p_ != '\\') fail("control character in string");
-      ++p_;
-      read_escape(scratch_);
-      run = p_;
-      p_ = detail::find_stop<detail::Stop::reader>(p_, end_);
-      text::append_wtf8(std::string_view(chars(run), static_cast<std::size_t>(p_ - run)), scratch_);
+      case detail::Word::true_word:
+      case detail::Word::false_word:
+        values_.emplace_back(word == detail::Word::true_word);
+        return;
+      case detail::Word::nan:
+        values_.emplace_back(std::numeric_limits<double>::quiet_NaN());
+        return;
+      case detail::Word::infinity:
+      case detail::Word::minus_infinity:
+        values_.emplace_back(word == detail::Word::infinity
+                                 ? std::numeric_limits<double>::infinity()
+                                 : -std::numeric_limits<double>::infinity());
+        return;
     }
   }
 
-  // One escape after its backslash.
-  void read_escape(std::string& text) {
-    if (p_ == end_) fail("unterminated escape");
-    const unsigned char c = *p_++;
-    switch (c) {
-      case '"':
-      case '\\':
-      case '/':
-        text += static_cast<char>(c);
-        return;
-      case 'b':
-        text += '\b';
-        return;
-      case 'f':
-        text += '\f';
-        return;
-      case 'n':
-        text += '\n';
-        return;
-      case 'r':
-        text += '\r';
-        return;
-      case 't':
-        text += '\t';
-        return;
-      case 'u':
-        break;
-      default:
-        fail("unknown escape");
-    }
-    if (end_ - p_ < 4) fail("truncated \\u escape");
-    if (detail::hex4(p_) < 0) fail("invalid \\u escape");
-    // A high surrogate directly followed by a low one, escaped or raw, is a
-    // pair; a surrogate on its own is kept as it is.
-    const detail::EscapedCharacter character = detail::read_u_escape(p_, end_);
-    p_ += character.length;
-    text::append_wtf8_code_point(character.code_point, text);
-  }
-
-  void skip_digits() {
-    while (p_ != end_ && is_digit(*p_)) ++p_;
-  }
-
-  void expect_digits() {
-    if (p_ == end_ || !is_digit(*p_)) fail("invalid number");
-    skip_digits();
-  }
-
-  void read_number() {
-    const unsigned char* start = p_;
-    if (*p_ == '-') {
-      ++p_;
-      if (p_ != end_ && *p_ == 'I') {
-        expect_word("Infinity");
-        values_.emplace_back(-std::numeric_limits<double>::infinity());
-        return;
-      }
-    }
-    if (p_ != end_ && *p_ == '0') {
-      ++p_;
-    } else {
-      expect_digits();
-    }
-    bool integral = true;
-    if (p_ != end_ && *p_ == '.') {
-      ++p_;
-      expect_digits();
-      integral = false;
-    }
-    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-      ++p_;
-      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-      expect_digits();
-      integral = false;
-    }
-    const std::string_view text(reinterpret_cast<const char*>(start),
-                                static_cast<std::size_t>(p_ - start));
-    if (!integral) {
-      values_.emplace_back(detail::decimal_to_double(text));
-    } else {
+  void number(std::string_view text, bool integral) {
+    if (integral) {
       values_.emplace_back(Integer{std::string(integer_digits(text))});
+    } else {
+      values_.emplace_back(detail::decimal_to_double(text));
     }
   }
 
-  const unsigned char* const begin_;
-  const unsigned char* p_;
-  const unsigned char* const end_;
+  // A string without escapes is taken straight from the text; one with
+  // escapes is put together in `scratch_` and copied once, at its final size.
+  void string_begins(bool, const unsigned char*) { escaped_ = false; }
+
+  // The text is known to be UTF-8, so only quotes, backslashes and control
+  // characters need a look.
+  const unsigned char* run(const unsigned char* p, const unsigned char* end) {
+    const unsigned char* const stop = detail::find_stop<detail::Stop::reader>(p, end);
+    const std::string_view text(chars(p), static_cast<std::size_t>(stop - p));
+    if (!escaped_) {
+      plain_ = text;
+    } else {
+      text::append_wtf8(text, scratch_);
+    }
+    return stop;
+  }
+
+  void escaped(std::uint32_t code_point, const unsigned char*) {
+    if (!escaped_) {
+      scratch_.assign(plain_);
+      escaped_ = true;
+    }
+    text::append_wtf8_code_point(code_point, scratch_);
+  }
+
+  void string_ends(bool, const unsigned char*) {
+    if (escaped_) {
+      values_.emplace_back(scratch_);
+    } else {
+      values_.emplace_back(plain_);
+    }
+  }
+
+ private:
   Workspace& workspace_;
   std::vector<Value>& values_;
   std::vector<Frame>& frames_;
   std::vector<std::uint32_t>& slots_;
   std::string& scratch_;
+  std::string_view plain_;
+  bool escaped_ = false;
 };
 
 }  // namespace
@@ -342,7 +177,10 @@ namespace detail {
 
 Value parse_valid_text(std::string_view text) {
   thread_local Workspace workspace;
-  return Parser(text, workspace).run();
+  ValueBuilder builder(workspace);
+  const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+  detail::walk_text(begin, begin + text.size(), builder);
+  return builder.take();
 }
 
 }  // namespace detail

@@ -16,6 +16,7 @@ namespace text {
 inline bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 inline bool is_high_surrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool is_low_surrogate(std::uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+inline bool is_surrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 // The length of the strict UTF-8 sequence at `p` (2 to 4), whose lead byte is
 // at least 0x80, or 0 when the bytes up to `end` do not form one. With
