@@ -301,9 +301,9 @@ class Grammar {
       expect_digits();
       integral = false;
     }
-    handler_.number(
-        std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start)),
-        integral);
+    handler_.number(std::string_view(reinterpret_cast<const char*>(start),
+                                     static_cast<std::size_t>(p_ - start)),
+                    integral);
   }
 
   const unsigned char* const begin_;

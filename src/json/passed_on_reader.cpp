@@ -132,7 +132,7 @@ class MemberPicker {
   // their type, and built they may take many times their text.
   void value_begins(const unsigned char* at, bool is_container) {
     value_start_ = at;
-    way_ = is_named(name_, read_) && !is_container ? Way::read
+    way_ = is_named(name_, read_) && !is_container                 ? Way::read
            : is_named(name_, read_) || is_named(name_, passed_on_) ? Way::pass_on
                                                                    : Way::skip;
     counting_ = way_ == Way::pass_on;
@@ -146,9 +146,8 @@ class MemberPicker {
       kept_.push_back(detail::parse_valid_text(text));
     } else if (way_ == Way::pass_on) {
       kept_.emplace_back(name_);
-      kept_.push_back(pass_on(std::string(text),
-                              {counter_.written_size(), counter_.writes_as_text()},
-                              Encoding::utf8));
+      kept_.push_back(pass_on(
+          std::string(text), {counter_.written_size(), counter_.writes_as_text()}, Encoding::utf8));
     }
     counting_ = false;
   }

@@ -73,7 +73,9 @@ class ValueBuilder {
 
   Value take() { return std::move(values_.back()); }
 
-  void open(bool is_object, const unsigned char*) { frames_.push_back({values_.size(), is_object}); }
+  void open(bool is_object, const unsigned char*) {
+    frames_.push_back({values_.size(), is_object});
+  }
 
   void close(bool, const unsigned char*) {
     const Frame frame = frames_.back();
@@ -144,12 +146,12 @@ class ValueBuilder {
     text::append_wtf8_code_point(code_point, scratch_);
   }
 
+  // Into the value that keeps it: a short text is copied each time it is
+  // moved.
   void string_ends(bool, const unsigned char*) {
-    if (escaped_) {
-      values_.emplace_back(scratch_);
-    } else {
-      values_.emplace_back(plain_);
-    }
+    values_.emplace_back(std::string())
+        .as_string()
+        .assign(escaped_ ? std::string_view(scratch_) : plain_);
   }
 
  private:
