@@ -509,9 +509,10 @@ ScriptValue element(ScriptWorld& world, const Binding& b, std::size_t index) {
       return object(Kind::layer, doc(b), listed(layer_list(b), "layers", index));
     case Kind::layer_text_frames:
       return object(Kind::text_frame, doc(b),
-                    listed(frames_on_layer(doc(b), b.index), "layers", index));
+                    listed(frames_on_layer(doc(b), b.index), "textFrames", index));
     case Kind::group_items:
-      return object(Kind::group, doc(b), listed(groups_on_layer(doc(b), b.index), "layers", index));
+      return object(Kind::group, doc(b),
+                    listed(groups_on_layer(doc(b), b.index), "groupItems", index));
     default:
       return Undefined{};  // not a collection
   }

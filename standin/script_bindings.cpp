@@ -243,9 +243,7 @@ duk_ret_t set_trap(duk_context* ctx, BindingSession& session) {
   const Binding binding = *session.binding_at(0);
   const Key key = read_key(ctx, 1);
   const std::string owner = wtf8_from_utf16(type_name(session.world, binding));
-  // Writing a method that takes arguments reads as writing a member the object lacks.
   const Member* member = find_member(binding.kind, key.name);
-  if (member && member->call) member = nullptr;
   if (!member && key.index && is_collection(binding.kind)) {
     throw HostError(owner + "[" + key.name + "] is read-only");
   }
