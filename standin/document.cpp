@@ -19,6 +19,22 @@ bool in_hidden_or_locked_group(const Document& document, std::size_t frame) {
   return false;
 }
 
+std::vector<std::size_t> frames_on_layer(const Document& document, std::size_t layer) {
+  std::vector<std::size_t> frames;
+  for (const std::size_t f : document.text_frames) {
+    if (document.frames[f].layer == layer) frames.push_back(f);
+  }
+  return frames;
+}
+
+std::vector<std::size_t> groups_on_layer(const Document& document, std::size_t layer) {
+  std::vector<std::size_t> groups;
+  for (std::size_t g = 0; g < document.groups.size(); ++g) {
+    if (document.groups[g].layer == layer && !document.groups[g].parent) groups.push_back(g);
+  }
+  return groups;
+}
+
 std::size_t offset_in_story(const Document& document, std::size_t frame) {
   std::size_t offset = 0;
   for (const std::size_t f : document.stories[document.frames[frame].story].frames) {

@@ -118,6 +118,13 @@ std::u16string new_frame_uuid(Document& document);
 // True when a group enclosing `frame`, at any depth, is hidden or locked.
 bool in_hidden_or_locked_group(const Document& document, std::size_t frame);
 
+// The frames a layer's textFrames lists: those on the layer, in the
+// document's order.
+std::vector<std::size_t> frames_on_layer(const Document& document, std::size_t layer);
+
+// The groups a layer's groupItems lists: those standing on the layer itself.
+std::vector<std::size_t> groups_on_layer(const Document& document, std::size_t layer);
+
 // Where `frame`'s text begins within its story.
 std::size_t offset_in_story(const Document& document, std::size_t frame);
 

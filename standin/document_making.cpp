@@ -5,55 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "member_helpers.h"
+
 namespace standin {
 namespace {
-
-[[noreturn]] void fail(const std::string& message) { throw HostError(message); }
-
-Document& doc(const Binding& b) { return *b.document; }
-
-Binding object(Kind kind, Document& document, std::size_t index = 0) {
-  return Binding{kind, &document, index};
-}
-
-// The frames a layer's textFrames lists: those on the layer, in the
-// document's order.
-std::vector<std::size_t> frames_on_layer(const Document& document, std::size_t layer) {
-  std::vector<std::size_t> frames;
-  for (const std::size_t f : document.text_frames) {
-    if (document.frames[f].layer == layer) frames.push_back(f);
-  }
-  return frames;
-}
-
-// The groups a layer's groupItems lists: those standing on the layer itself.
-std::vector<std::size_t> groups_on_layer(const Document& document, std::size_t layer) {
-  std::vector<std::size_t> groups;
-  for (std::size_t g = 0; g < document.groups.size(); ++g) {
-    if (document.groups[g].layer == layer && !document.groups[g].parent) groups.push_back(g);
-  }
-  return groups;
-}
-
-const std::vector<std::size_t>& layer_list(const Binding& b) {
-  return b.kind == Kind::document_layers ? doc(b).top_layers : doc(b).layers[b.index].sublayers;
-}
-
-double collection_length(ScriptWorld& world, const Binding& b) {
-  switch (b.kind) {
-    case Kind::documents:
-      return static_cast<double>(world.app.documents().size());
-    case Kind::document_layers:
-    case Kind::sublayers:
-      return static_cast<double>(layer_list(b).size());
-    case Kind::layer_text_frames:
-      return static_cast<double>(frames_on_layer(doc(b), b.index).size());
-    case Kind::group_items:
-      return static_cast<double>(groups_on_layer(doc(b), b.index).size());
-    default:
-      return 0;
-  }
-}
 
 std::size_t first_layer(const Document& document) { return document.top_layers.front(); }
 
@@ -218,10 +173,6 @@ std::size_t frame_argument(const Binding& b, const Incoming& value, std::string_
 
 // --- tables ------------------------------------------------------------------
 
-ScriptValue read_length(ScriptWorld& w, const Binding& b) { return collection_length(w, b); }
-
-ScriptValue read_type_name(ScriptWorld& w, const Binding& b) { return type_name(w, b); }
-
 const Member kApplicationMembers[] = {
     {"documents",
      [](ScriptWorld&, const Binding&) -> ScriptValue {
@@ -246,6 +197,7 @@ const Member kDocumentMembers[] = {
        return object(Kind::group_items, doc(b), first_layer(doc(b)));
      },
      nullptr, Method::none},
+    {.name = "close", .call = close_document},
 };
 
 const Member kLayerMembers[] = {
@@ -282,63 +234,29 @@ const Member kTextFrameMembers[] = {
        thread(doc(b), frame_argument(b, v, "previousFrame"), b.index);
      },
      Method::none},
+    {.name = "move", .call = move_frame},
 };
 
-const Member kCollectionMembers[] = {
-    {"length", read_length, nullptr, Method::none},
-    {"typename", read_type_name, nullptr, Method::none},
-};
+const Member kDocumentsMembers[] = {{.name = "add", .call = add_document}};
+const Member kLayersMembers[] = {{.name = "add", .call = add_layer}};
+const Member kTextFramesMembers[] = {{.name = "add", .call = add_point_frame},
+                                     {.name = "pointText", .call = add_point_text},
+                                     {.name = "areaText", .call = add_area_text}};
+const Member kPathItemsMembers[] = {{.name = "rectangle", .call = add_rectangle}};
+const Member kGroupItemsMembers[] = {{.name = "add", .call = add_group}};
 
-const Member kPathItemMembers[] = {
-    {"typename", read_type_name, nullptr, Method::none},
-};
-
-std::span<const Member> members_of(Kind kind) {
-  switch (kind) {
-    case Kind::application:
-      return kApplicationMembers;
-    case Kind::document:
-      return kDocumentMembers;
-    case Kind::layer:
-      return kLayerMembers;
-    case Kind::text_frame:
-      return kTextFrameMembers;
-    case Kind::documents:
-    case Kind::document_layers:
-    case Kind::sublayers:
-    case Kind::layer_text_frames:
-    case Kind::path_items:
-    case Kind::group_items:
-      return kCollectionMembers;
-    case Kind::path_item:
-      return kPathItemMembers;
-    default:
-      return {};
-  }
-}
-
-using MethodBody = ScriptValue (*)(ScriptWorld&, const Binding&, std::span<const Incoming>);
-
-struct MakingMethod {
-  Kind owner;
-  std::string_view name;
-  MethodBody body;
-};
-
-const MakingMethod kMethods[] = {
-    {Kind::documents, "add", add_document},
-    {Kind::document, "close", close_document},
-    {Kind::document_layers, "add", add_layer},
-    {Kind::sublayers, "add", add_layer},
-    {Kind::text_frames, "add", add_point_frame},
-    {Kind::text_frames, "pointText", add_point_text},
-    {Kind::text_frames, "areaText", add_area_text},
-    {Kind::layer_text_frames, "add", add_point_frame},
-    {Kind::layer_text_frames, "pointText", add_point_text},
-    {Kind::layer_text_frames, "areaText", add_area_text},
-    {Kind::path_items, "rectangle", add_rectangle},
-    {Kind::group_items, "add", add_group},
-    {Kind::text_frame, "move", move_frame},
+const MemberTable kTables[] = {
+    {Kind::application, kApplicationMembers},
+    {Kind::document, kDocumentMembers},
+    {Kind::layer, kLayerMembers},
+    {Kind::text_frame, kTextFrameMembers},
+    {Kind::documents, kDocumentsMembers},
+    {Kind::document_layers, kLayersMembers},
+    {Kind::sublayers, kLayersMembers},
+    {Kind::text_frames, kTextFramesMembers},
+    {Kind::layer_text_frames, kTextFramesMembers},
+    {Kind::path_items, kPathItemsMembers},
+    {Kind::group_items, kGroupItemsMembers},
 };
 
 constexpr std::pair<std::string_view, double> kSaveOptions[] = {
@@ -353,50 +271,7 @@ const Enumeration kEnumerations[] = {{"SaveOptions", kSaveOptions},
 
 }  // namespace
 
-const Member* find_making_member(Kind kind, std::string_view name) {
-  for (const Member& member : members_of(kind)) {
-    if (member.name == name) return &member;
-  }
-  return nullptr;
-}
-
-std::optional<std::size_t> find_making_method(Kind kind, std::string_view name) {
-  for (std::size_t i = 0; i < std::size(kMethods); ++i) {
-    if (kMethods[i].owner == kind && kMethods[i].name == name) return i;
-  }
-  return std::nullopt;
-}
-
-ScriptValue run_making_method(std::size_t method, ScriptWorld& world, const Binding& binding,
-                              std::span<const Incoming> args) {
-  if (method >= std::size(kMethods) || kMethods[method].owner != binding.kind) {
-    fail("this method belongs to another kind of object");
-  }
-  return kMethods[method].body(world, binding, args);
-}
-
-bool is_making_collection(Kind kind) {
-  return kind == Kind::documents || kind == Kind::document_layers || kind == Kind::sublayers ||
-         kind == Kind::layer_text_frames || kind == Kind::group_items;
-}
-
-ScriptValue making_element(ScriptWorld& world, const Binding& b, std::size_t index) {
-  const auto length = static_cast<std::size_t>(collection_length(world, b));
-  if (index >= length) {
-    fail("No such element: " + std::string(b.kind == Kind::documents ? "documents" : "layers") +
-         "[" + std::to_string(index) + "] (length " + std::to_string(length) + ")");
-  }
-  switch (b.kind) {
-    case Kind::documents:
-      return object(Kind::document, *world.app.documents()[index].document);
-    case Kind::layer_text_frames:
-      return object(Kind::text_frame, doc(b), frames_on_layer(doc(b), b.index)[index]);
-    case Kind::group_items:
-      return object(Kind::group, doc(b), groups_on_layer(doc(b), b.index)[index]);
-    default:
-      return object(Kind::layer, doc(b), layer_list(b)[index]);
-  }
-}
+std::span<const MemberTable> making_members() { return kTables; }
 
 std::span<const Enumeration> enumerations() { return kEnumerations; }
 

@@ -5,26 +5,20 @@
 #include <span>
 
 #include "document_making.h"
+#include "member_helpers.h"
 
 namespace standin {
 namespace {
 
-Document& doc(const Binding& b) { return *b.document; }
 TextFrame& frame(const Binding& b) { return b.document->frames[b.index]; }
 Layer& layer(const Binding& b) { return b.document->layers[b.index]; }
 Group& group(const Binding& b) { return b.document->groups[b.index]; }
 RangeState& range(ScriptWorld& world, const Binding& b) { return world.ranges[b.index]; }
 
-Binding object(Kind kind, Document& document, std::size_t index = 0) {
-  return Binding{kind, &document, index};
-}
-
 Binding new_range(ScriptWorld& world, Document& document, RangeState state) {
   world.ranges.push_back(state);
   return object(Kind::text_range, document, world.ranges.size() - 1);
 }
-
-[[noreturn]] void fail(const std::string& message) { throw HostError(message); }
 
 std::string decimal(double value) {
   if (value == std::floor(value) && std::abs(value) < 1e15) {
@@ -162,6 +156,47 @@ void write_selection(ScriptWorld&, const Binding& b, const Incoming& value) {
   doc(b).selection = NoSelection{};
 }
 
+// --- collections -------------------------------------------------------------
+
+const std::vector<std::size_t>& layer_list(const Binding& b) {
+  return b.kind == Kind::document_layers ? doc(b).top_layers : doc(b).layers[b.index].sublayers;
+}
+
+std::size_t collection_length(ScriptWorld& world, const Binding& b) {
+  switch (b.kind) {
+    case Kind::text_frames:
+      return doc(b).text_frames.size();
+    case Kind::story_frames:
+      return doc(b).stories[b.index].frames.size();
+    case Kind::views:
+      return 1;  // the stand-in shows each document in one window
+    case Kind::documents:
+      return world.app.documents().size();
+    case Kind::document_layers:
+    case Kind::sublayers:
+      return layer_list(b).size();
+    case Kind::layer_text_frames:
+      return frames_on_layer(doc(b), b.index).size();
+    case Kind::group_items:
+      return groups_on_layer(doc(b), b.index).size();
+    default:
+      return 0;  // pathItems: the rectangles made are not listed
+  }
+}
+
+[[noreturn]] void no_such_element(std::string_view collection, std::size_t index,
+                                  std::size_t length) {
+  fail("No such element: " + std::string(collection) + "[" + std::to_string(index) + "] (length " +
+       std::to_string(length) + ")");
+}
+
+// The entry at `index` of a collection's list.
+std::size_t listed(const std::vector<std::size_t>& list, std::string_view collection,
+                   std::size_t index) {
+  if (index >= list.size()) no_such_element(collection, index, list.size());
+  return list[index];
+}
+
 // --- member tables -----------------------------------------------------------
 
 ScriptValue read_type_name(ScriptWorld& world, const Binding& b) { return type_name(world, b); }
@@ -213,15 +248,8 @@ const Member kDocumentMembers[] = {
 
 const Member kCollectionMembers[] = {
     {"length",
-     [](ScriptWorld&, const Binding& b) -> ScriptValue {
-       switch (b.kind) {
-         case Kind::text_frames:
-           return static_cast<double>(doc(b).text_frames.size());
-         case Kind::story_frames:
-           return static_cast<double>(doc(b).stories[b.index].frames.size());
-         default:
-           return 1.0;  // views: the stand-in shows each document in one window
-       }
+     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       return static_cast<double>(collection_length(w, b));
      },
      nullptr, Method::none},
     {"typename", read_type_name, nullptr, Method::none},
@@ -400,77 +428,93 @@ const Member kTextRangeMembers[] = {
     {"typename", read_type_name, nullptr, Method::none},
 };
 
-const Member kOtherObjectMembers[] = {
+const Member kTypeNameOnly[] = {
     {"typename", read_type_name, nullptr, Method::none},
 };
 
-std::span<const Member> members_of(Kind kind) {
-  switch (kind) {
-    case Kind::application:
-      return kApplicationMembers;
-    case Kind::document:
-      return kDocumentMembers;
-    case Kind::text_frames:
-    case Kind::story_frames:
-    case Kind::views:
-      return kCollectionMembers;
-    case Kind::text_frame:
-      return kTextFrameMembers;
-    case Kind::layer:
-      return kLayerMembers;
-    case Kind::group:
-      return kGroupMembers;
-    case Kind::story:
-      return kStoryMembers;
-    case Kind::view:
-      return kViewMembers;
-    case Kind::text_range:
-      return kTextRangeMembers;
-    case Kind::other_object:
-      return kOtherObjectMembers;
-    default:
-      return {};  // document_making.cpp has them
-  }
-}
-
-[[noreturn]] void no_such_element(std::string_view collection, std::size_t index,
-                                  std::size_t length) {
-  fail("No such element: " + std::string(collection) + "[" + std::to_string(index) + "] (length " +
-       std::to_string(length) + ")");
-}
+// The members that make documents have tables of their own
+// (document_making.h).
+const MemberTable kTables[] = {
+    {Kind::application, kApplicationMembers},
+    {Kind::document, kDocumentMembers},
+    {Kind::text_frames, kCollectionMembers},
+    {Kind::story_frames, kCollectionMembers},
+    {Kind::views, kCollectionMembers},
+    {Kind::documents, kCollectionMembers},
+    {Kind::document_layers, kCollectionMembers},
+    {Kind::sublayers, kCollectionMembers},
+    {Kind::layer_text_frames, kCollectionMembers},
+    {Kind::path_items, kCollectionMembers},
+    {Kind::group_items, kCollectionMembers},
+    {Kind::text_frame, kTextFrameMembers},
+    {Kind::layer, kLayerMembers},
+    {Kind::group, kGroupMembers},
+    {Kind::story, kStoryMembers},
+    {Kind::view, kViewMembers},
+    {Kind::text_range, kTextRangeMembers},
+    {Kind::other_object, kTypeNameOnly},
+    {Kind::path_item, kTypeNameOnly},
+};
 
 }  // namespace
 
 const Member* find_member(Kind kind, std::string_view name) {
-  for (const Member& member : members_of(kind)) {
-    if (member.name == name) return &member;
+  for (const std::span<const MemberTable> tables :
+       {std::span<const MemberTable>(kTables), making_members()}) {
+    for (const MemberTable& table : tables) {
+      if (table.kind != kind) continue;
+      for (const Member& member : table.members) {
+        if (member.name == name) return &member;
+      }
+    }
   }
-  return find_making_member(kind, name);
+  return nullptr;
 }
 
+// pathItems lists none of its items here: scripts only make rectangles with it.
 bool is_collection(Kind kind) {
-  return kind == Kind::text_frames || kind == Kind::story_frames || kind == Kind::views ||
-         is_making_collection(kind);
+  switch (kind) {
+    case Kind::text_frames:
+    case Kind::story_frames:
+    case Kind::views:
+    case Kind::documents:
+    case Kind::document_layers:
+    case Kind::sublayers:
+    case Kind::layer_text_frames:
+    case Kind::group_items:
+      return true;
+    default:
+      return false;
+  }
 }
 
 ScriptValue element(ScriptWorld& world, const Binding& b, std::size_t index) {
   switch (b.kind) {
-    case Kind::text_frames: {
-      const std::vector<std::size_t>& frames = doc(b).text_frames;
-      if (index >= frames.size()) no_such_element("textFrames", index, frames.size());
-      return object(Kind::text_frame, doc(b), frames[index]);
-    }
-    case Kind::story_frames: {
-      const std::vector<std::size_t>& frames = doc(b).stories[b.index].frames;
-      if (index >= frames.size()) no_such_element("textFrames", index, frames.size());
-      return object(Kind::text_frame, doc(b), frames[index]);
-    }
+    case Kind::text_frames:
+      return object(Kind::text_frame, doc(b), listed(doc(b).text_frames, "textFrames", index));
+    case Kind::story_frames:
+      return object(Kind::text_frame, doc(b),
+                    listed(doc(b).stories[b.index].frames, "textFrames", index));
     case Kind::views:
       if (index >= 1) no_such_element("views", index, 1);
       if (!doc(b).view.readable) fail("The view cannot be read");
       return object(Kind::view, doc(b));
+    case Kind::documents: {
+      const std::vector<OpenDocument>& open = world.app.documents();
+      if (index >= open.size()) no_such_element("documents", index, open.size());
+      return object(Kind::document, *open[index].document);
+    }
+    case Kind::document_layers:
+    case Kind::sublayers:
+      return object(Kind::layer, doc(b), listed(layer_list(b), "layers", index));
+    case Kind::layer_text_frames:
+      return object(Kind::text_frame, doc(b),
+                    listed(frames_on_layer(doc(b), b.index), "textFrames", index));
+    case Kind::group_items:
+      return object(Kind::group, doc(b),
+                    listed(groups_on_layer(doc(b), b.index), "groupItems", index));
     default:
-      return making_element(world, b, index);
+      return Undefined{};  // not a collection
   }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -92,17 +93,27 @@ struct ScriptWorld {
 
 using Getter = ScriptValue (*)(ScriptWorld&, const Binding&);
 using Setter = void (*)(ScriptWorld&, const Binding&, const Incoming&);
+// Throws HostError when an argument does not fit.
+using Caller = ScriptValue (*)(ScriptWorld&, const Binding&, std::span<const Incoming>);
 
-// A method has `method` set and neither getter nor setter; a read-only
-// property has no setter.
+// A property has a getter, and a setter unless it is read-only. A method has
+// neither: it has `method` when it takes nothing and gives nothing back
+// (invoke() runs it), or else `call`.
 struct Member {
   std::string_view name;
-  Getter get;
-  Setter set;
-  Method method;
+  Getter get = nullptr;
+  Setter set = nullptr;
+  Method method = Method::none;
+  Caller call = nullptr;
 };
 
-// nullptr when the kind has no member of that name.
+// Members one kind of object has; a kind may have several tables.
+struct MemberTable {
+  Kind kind;
+  std::span<const Member> members;
+};
+
+// Looks through every table of the kind; nullptr when none has the name.
 const Member* find_member(Kind kind, std::string_view name);
 
 // Collections answer numeric indexes through element().

@@ -181,19 +181,32 @@ Incoming read_incoming(duk_context* ctx, duk_idx_t at, BindingSession& session) 
   return value;
 }
 
-// A method that takes arguments and gives back a value (document_making.h);
-// the call counts one access.
-duk_ret_t call_making_method(duk_context* ctx, BindingSession& session) {
+// A method with `call`, read from an object of the kind its magic names; its
+// member is in the function's hidden "member" slot. The call counts one access.
+duk_ret_t call_member(duk_context* ctx, BindingSession& session) {
   const duk_idx_t count = duk_get_top(ctx);
+  duk_push_current_function(ctx);
+  duk_get_prop_literal(ctx, -1, DUK_HIDDEN_SYMBOL("member"));
+  const auto* member = static_cast<const Member*>(duk_get_pointer(ctx, -1));
+  duk_pop_2(ctx);
   std::vector<Incoming> args;
   for (duk_idx_t i = 0; i < count; ++i) args.push_back(read_incoming(ctx, i, session));
   duk_push_this(ctx);
   const std::optional<Binding> binding = session.binding_at(-1);
   if (!binding) throw HostError("this method belongs to another kind of object");
   ++session.accesses;
-  const auto method = static_cast<std::size_t>(duk_get_current_magic(ctx));
-  session.push(run_making_method(method, session.world, *binding, args));
+  if (binding->kind != static_cast<Kind>(duk_get_current_magic(ctx))) {
+    throw HostError("this method belongs to another kind of object");
+  }
+  session.push(member->call(session.world, *binding, args));
   return 1;
+}
+
+void push_caller(duk_context* ctx, Kind owner, const Member& member) {
+  duk_push_c_function(ctx, guarded<call_member>, DUK_VARARGS);
+  duk_set_magic(ctx, -1, static_cast<duk_int_t>(owner));
+  duk_push_pointer(ctx, const_cast<Member*>(&member));
+  duk_put_prop_literal(ctx, -2, DUK_HIDDEN_SYMBOL("member"));
 }
 
 // get(target, key, receiver). A property counts one access, a method none:
@@ -205,6 +218,8 @@ duk_ret_t get_trap(duk_context* ctx, BindingSession& session) {
   if (const Member* member = find_member(binding.kind, key.name)) {
     if (member->method != Method::none) {
       session.push(member->method);
+    } else if (member->call) {
+      push_caller(ctx, binding.kind, *member);
     } else {
       ++session.accesses;
       session.push(member->get(session.world, binding));
@@ -214,11 +229,6 @@ duk_ret_t get_trap(duk_context* ctx, BindingSession& session) {
   if (key.index && is_collection(binding.kind)) {
     ++session.accesses;
     session.push(element(session.world, binding, *key.index));
-    return 1;
-  }
-  if (const auto method = find_making_method(binding.kind, key.name)) {
-    duk_push_c_function(ctx, guarded<call_making_method>, DUK_VARARGS);
-    duk_set_magic(ctx, -1, static_cast<duk_int_t>(*method));
     return 1;
   }
   // What every object inherits (toString, hasOwnProperty) or undefined.
@@ -248,8 +258,7 @@ duk_ret_t set_trap(duk_context* ctx, BindingSession& session) {
 duk_ret_t has_trap(duk_context* ctx, BindingSession& session) {
   const Binding binding = *session.binding_at(0);
   const Key key = read_key(ctx, 1);
-  bool found = find_member(binding.kind, key.name) != nullptr ||
-               find_making_method(binding.kind, key.name).has_value();
+  bool found = find_member(binding.kind, key.name) != nullptr;
   if (!found && key.index && is_collection(binding.kind)) {
     const ScriptValue length = find_member(binding.kind, "length")->get(session.world, binding);
     found = static_cast<double>(*key.index) < std::get<double>(length);

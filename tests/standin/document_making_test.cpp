@@ -68,6 +68,12 @@ TEST_F(DocumentMakingTest, RefusesWhatTheRealHostWouldNotDoQuietly) {
       {"app.activeDocument.textFrames[0].nextFrame = app.activeDocument",
        "Error: nextFrame takes a text frame of the same document (line 1)"},
       {"app.documents[1]", "Error: No such element: documents[1] (length 1) (line 1)"},
+      {"app.activeDocument.layers[0].textFrames[1]",
+       "Error: No such element: textFrames[1] (length 1) (line 1)"},
+      {"app.activeDocument.layers[0].groupItems[0]",
+       "Error: No such element: groupItems[0] (length 0) (line 1)"},
+      // A method is a member the object has: like redraw, it cannot be written.
+      {"app.activeDocument.textFrames.add = 1", "Error: TextFrames.add is read-only (line 1)"},
   };
   for (const auto& c : cases) EXPECT_EQ(run_error(c.script), c.error) << c.script;
 }
