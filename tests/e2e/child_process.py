@@ -22,7 +22,8 @@ class Process:
         self.lines = queue.Queue()
         self.stderr = b""
         threading.Thread(target=self._read, daemon=True).start()
-        threading.Thread(target=self._read_stderr, daemon=True).start()
+        self._stderr_reader = threading.Thread(target=self._read_stderr, daemon=True)
+        self._stderr_reader.start()
 
     def _read(self):
         pending = b""
@@ -51,7 +52,15 @@ class Process:
         except queue.Empty:
             raise Failure(f"no {what} within {self.timeout} s") from None
         if line is None:
-            raise Failure(f"the process ended before its {what} (status {self.proc.poll()})")
+            # What it said on the way out is the only clue to why it ended.
+            try:
+                status = self.proc.wait(timeout=self.timeout)
+            except subprocess.TimeoutExpired:
+                status = None
+            self._stderr_reader.join(timeout=self.timeout)
+            said = self.stderr.decode(errors="replace").strip()[-2000:]
+            raise Failure(f"the process ended before its {what} (status {status})"
+                          + (f"; it wrote to stderr: {said}" if said else ""))
         return line
 
     def end(self):

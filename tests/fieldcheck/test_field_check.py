@@ -91,6 +91,10 @@ def run_check(host):
     done = subprocess.run(CHECK + CHECK_ARGS, env=host.env, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
     output = done.stdout.decode("utf-8", "replace")
+    if "Report: " not in output:
+        # What it wrote to stderr is the only clue to why it ended early.
+        raise AssertionError(f"the check wrote no report (status {done.returncode}):\n{output}"
+                             f"\nstderr:\n{done.stderr.decode('utf-8', 'replace')[-2000:]}")
     return done.returncode, output, read_report(output)
 
 
