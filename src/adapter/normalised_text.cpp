@@ -2,94 +2,91 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
+#include <cstdint>
+#include <vector>
+
+#include "json/byte_scan.h"
+#include "json/grammar.h"
 
 namespace {
 
-constexpr std::string_view kRawTextKey = "\"rawText\"";
-constexpr std::string_view kTextKey = ",\"text\":";
-
-// Where the string that opens at `open` (a quote) ends, past its closing
-// quote; the end of `json` when it never closes. Texts are long and escapes
-// few, so the scan looks for quotes alone, and a quote after an odd number of
-// backslashes is one of the text's.
-std::size_t string_end(std::string_view json, std::size_t open) {
-  std::size_t at = open + 1;
-  for (;;) {
-    at = json.find('"', at);
-    if (at == std::string_view::npos) return json.size();
-    std::size_t backslashes = 0;
-    while (json[at - 1 - backslashes] == '\\') ++backslashes;
-    if (backslashes % 2 == 0) return at + 1;
-    ++at;
-  }
+const unsigned char* bytes_of(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-std::size_t skip_blanks(std::string_view json, std::size_t at) {
-  while (at < json.size() &&
-         (json[at] == ' ' || json[at] == '\t' || json[at] == '\n' || json[at] == '\r')) {
-    ++at;
-  }
-  return at;
-}
+// Copies the frames' text, adding after each string value of a member named
+// "rawText" a member "text": that string with every escape of CR or U+0003
+// written \n. A handler of the JSON grammar, which finds the strings.
+class TextAdder {
+ public:
+  TextAdder(std::string_view frames, std::string& out)
+      : frames_(frames), begin_(bytes_of(frames)), out_(out) {}
 
-struct Span {
-  std::size_t begin;
-  std::size_t end;
-};
+  // Past the last text added: the rest is copied as it is.
+  void finish() { out_.append(frames_, copied_); }
 
-// The next value of a member "rawText" from `from` on, quotes included.
-std::optional<Span> next_raw_text(std::string_view json, std::size_t from) {
-  for (std::size_t open = json.find('"', from); open != std::string_view::npos;
-       open = json.find('"', from)) {
-    from = string_end(json, open);
-    if (json.substr(open, from - open) != kRawTextKey) continue;
-    const std::size_t colon = skip_blanks(json, from);
-    if (colon >= json.size() || json[colon] != ':') continue;
-    const std::size_t value = skip_blanks(json, colon + 1);
-    if (value >= json.size() || json[value] != '"') continue;
-    return Span{value, string_end(json, value)};
-  }
-  return std::nullopt;
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// How long the escape at the start of `escape` is, and whether it stands for
-// CR or U+0003.
-std::pair<std::size_t, bool> read_escape(std::string_view escape) {
-  if (escape.size() < 2) return {escape.size(), false};
-  if (escape[1] == 'r') return {2, true};
-  if (escape[1] != 'u' || escape.size() < 6) return {2, false};
-  int code = 0;
-  for (std::size_t i = 2; i < 6; ++i) {
-    const int digit = hex_digit(escape[i]);
-    if (digit < 0) return {2, false};
-    code = code * 16 + digit;
-  }
-  return {6, code == 0x0D || code == 0x03};
-}
-
-// Appends the JSON string `string` (quotes included) with every CR and
-// U+0003 written \n: the same text normalised.
-void append_normalised(std::string& out, std::string_view string) {
-  std::size_t copied = 0;
-  for (std::size_t at = string.find('\\'); at != std::string_view::npos;
-       at = string.find('\\', at)) {
-    const auto [length, line_end] = read_escape(string.substr(at, 6));
-    if (line_end) {
-      out.append(string, copied, at - copied).append("\\n");
-      copied = at + length;
+  void open(bool, const unsigned char*) { names_raw_text_ = false; }
+  void close(bool, const unsigned char*) {}
+  void comma() {}
+  void colon() {}
+  void word(json::detail::Word, const unsigned char*) { names_raw_text_ = false; }
+  void number(std::string_view, bool) { names_raw_text_ = false; }
+  void string_begins(bool is_name, const unsigned char* quote) {
+    in_raw_text_ = !is_name && names_raw_text_;
+    names_raw_text_ = false;
+    if (is_name) name_quote_ = quote;
+    if (in_raw_text_) {
+      raw_quote_ = quote;
+      line_ends_.clear();
     }
-    at += length;
   }
-  out.append(string, copied);
-}
+  const unsigned char* run(const unsigned char* p, const unsigned char* end) {
+    return json::detail::find_stop<json::detail::Stop::reader>(p, end);
+  }
+  void escaped(std::uint32_t code_point, const unsigned char* backslash) {
+    if (in_raw_text_ && (code_point == 0x0D || code_point == 0x03)) line_ends_.push_back(backslash);
+  }
+  void string_ends(bool is_name, const unsigned char* after) {
+    if (is_name) {
+      names_raw_text_ = text_between(name_quote_, after) == kRawTextKey;
+    } else if (in_raw_text_) {
+      add_text(after);
+    }
+  }
+
+ private:
+  std::string_view text_between(const unsigned char* from, const unsigned char* to) const {
+    return frames_.substr(static_cast<std::size_t>(from - begin_),
+                          static_cast<std::size_t>(to - from));
+  }
+
+  // The raw text, from `raw_quote_` to just before `after`, is copied with
+  // what came before it, then written again normalised.
+  void add_text(const unsigned char* after) {
+    const auto end = static_cast<std::size_t>(after - begin_);
+    out_.append(frames_, copied_, end - copied_).append(kTextKey);
+    const unsigned char* from = raw_quote_;
+    for (const unsigned char* backslash : line_ends_) {
+      out_.append(text_between(from, backslash)).append("\\n");
+      from = backslash + (backslash[1] == 'u' ? 6 : 2);
+    }
+    out_.append(text_between(from, after));
+    copied_ = end;
+  }
+
+  static constexpr std::string_view kRawTextKey = "\"rawText\"";
+  static constexpr std::string_view kTextKey = ",\"text\":";
+
+  const std::string_view frames_;
+  const unsigned char* const begin_;
+  std::string& out_;
+  std::size_t copied_ = 0;
+  const unsigned char* name_quote_ = nullptr;
+  const unsigned char* raw_quote_ = nullptr;
+  bool names_raw_text_ = false;
+  bool in_raw_text_ = false;
+  std::vector<const unsigned char*> line_ends_;
+};
 
 }  // namespace
 
@@ -106,12 +103,8 @@ std::string with_normalised_texts(std::string_view frames) {
   // the pages written are ever taken from the system.
   std::string out;
   out.reserve(2 * frames.size());
-  std::size_t copied = 0;
-  for (auto text = next_raw_text(frames, 0); text; text = next_raw_text(frames, text->end)) {
-    out.append(frames, copied, text->end - copied).append(kTextKey);
-    append_normalised(out, frames.substr(text->begin, text->end - text->begin));
-    copied = text->end;
-  }
-  out.append(frames, copied);
+  TextAdder adder(frames, out);
+  json::detail::walk_text(bytes_of(frames), bytes_of(frames) + frames.size(), adder);
+  adder.finish();
   return out;
 }

@@ -12,7 +12,6 @@ void normalise_line_ends(std::string& text);
 
 // The frames of capture_document_frames as the script writes them, a JSON
 // array of objects, with a member `text` added right after each `rawText`:
-// that text normalised, as a JSON string. The array's text must be the
-// script's (each CR written \r, each U+0003 \u0003, as JSON requires);
-// anything else is left as it is, for the reader to judge.
+// that text normalised, as a JSON string. Throws json::ParseError when the
+// text is not JSON (in which CR and U+0003 can only stand escaped).
 std::string with_normalised_texts(std::string_view frames);

@@ -41,4 +41,14 @@ TEST(NormalisedTextTest, EachRawTextGetsItsTextRightAfterIt) {
   EXPECT_EQ(with_normalised_texts("[]"), "[]");
 }
 
+TEST(NormalisedTextTest, OnlyStringValuesOfRawTextAreNormalised) {
+  for (const char* frames : {R"([{"rawText":5,"a":"\r"}])", R"([{"rawText":{"rawText":null}}])",
+                             R"([{"x":"rawText","y":["rawText","\r"]}])"}) {
+    EXPECT_EQ(with_normalised_texts(frames), frames);
+  }
+  for (const char* not_json : {R"([{"rawText":"\r})", "[{\"rawText\":\"a\rb\"}]", "[] []"}) {
+    EXPECT_THROW(with_normalised_texts(not_json), json::ParseError) << not_json;
+  }
+}
+
 }  // namespace
