@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
     bench::RequestStream(adapter).answer(bench::capture_request(), [&](std::string_view reply) {
       sink.write(reply.data(), static_cast<std::streamsize>(reply.size()));
       client_reply_bytes += reply.size();
+      // A reply that is an error would measure the wrong path.
+      if (!reply.starts_with(R"({"id": 1, "ok": true,)"))
+        throw std::runtime_error("the capture failed");
     });
     std::printf(
         "{\"host_reply_bytes\": %zu, \"client_reply_bytes\": %zu, \"rss_before_bytes\": %lld, "

@@ -31,7 +31,9 @@ automation::Value FakeApplication::get_once(std::string_view property) {
 
 automation::Value FakeApplication::call_once(std::string_view method,
                                              const std::vector<automation::Value>& args) {
-  if (method != "DoJavaScript" || args.size() != 1) {
+  // The script, and optionally its arguments and the execution mode, as
+  // Illustrator takes them.
+  if (method != "DoJavaScript" || args.empty() || args.size() > 3) {
     throw automation::Error("the application has no method " + std::string(method));
   }
   if (!once_) return script_reply_;

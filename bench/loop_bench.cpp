@@ -19,13 +19,18 @@
 
 namespace {
 
+constexpr std::string_view kSucceeded = R"({"id": 1, "ok": true,)";
+
 void LoopCapture(benchmark::State& state) {
   IllustratorComAdapter adapter(
       std::make_shared<bench::FakeApplication>(bench::loaded_inputs().capture_reply));
   const std::string request = bench::capture_request();
   bench::RequestStream stream(adapter);
   std::size_t written = 0;
-  stream.answer(request, [](std::string_view) {});  // see CaptureParse
+  // A reply that is an error would time the wrong path.
+  stream.answer(request, [&](std::string_view reply) {  // see CaptureParse
+    if (!reply.starts_with(kSucceeded)) state.SkipWithError("the capture failed");
+  });
   for (auto _ : state) {
     written = 0;
     stream.answer(request, [&](std::string_view reply) {
