@@ -7,6 +7,7 @@
 namespace bench {
 
 inline constexpr const char* kCaptureReplyFile = "capture_reply.json";
+inline constexpr const char* kHostCaptureReplyFile = "host_capture_reply.json";
 inline constexpr const char* kFloodFile = "flood.jsonl";
 
 std::string read_file(const std::string& path);

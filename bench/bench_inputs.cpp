@@ -102,7 +102,7 @@ void append_encoded(std::string_view text, std::string& out) {
 
 }  // namespace
 
-std::string capture_reply(std::size_t frames, std::size_t text_bytes) {
+std::string capture_reply(std::size_t frames, std::size_t text_bytes, Texts texts) {
   Sequence sequence;
   std::string reply;
   reply.reserve(frames * (2 * text_bytes + 256));
@@ -122,8 +122,10 @@ std::string capture_reply(std::size_t frames, std::size_t text_bytes) {
     append_encoded(kLayers[i % std::size(kLayers)], reply);
     reply += ",\"rawText\":";
     append_encoded(raw, reply);
-    reply += ",\"text\":";
-    append_encoded(normalised(raw), reply);
+    if (texts == Texts::raw_and_normalised) {
+      reply += ",\"text\":";
+      append_encoded(normalised(raw), reply);
+    }
     reply += '}';
   }
   reply += ']';

@@ -7,10 +7,14 @@
 
 namespace bench {
 
-// The reply getFrames gives through the host's `encode` for a document of
-// `frames` frames, each holding about `text_bytes` bytes of Vietnamese text
-// with CRs (and a U+0003) inside: raw UTF-8, compact separators.
-std::string capture_reply(std::size_t frames, std::size_t text_bytes);
+// The frames of a document of `frames` frames, each holding about
+// `text_bytes` bytes of Vietnamese text with CRs (and a U+0003) inside, as
+// the host's `encode` writes them: raw UTF-8, compact separators. With
+// `Texts::raw`, each frame's text once, as getFrames sends it; with
+// `Texts::raw_and_normalised`, also its `text`, as the sidecar hands the
+// frames on: the codec benchmarks' corpus.
+enum class Texts { raw, raw_and_normalised };
+std::string capture_reply(std::size_t frames, std::size_t text_bytes, Texts texts);
 
 // `requests` small request lines, each ending in LF: capabilities,
 // document_identity and replace_ranges (one edit with short Vietnamese

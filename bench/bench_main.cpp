@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
   }
   try {
     bench::inputs.capture_reply = bench::read_file(directory + "/" + bench::kCaptureReplyFile);
+    bench::inputs.host_capture_reply =
+        bench::read_file(directory + "/" + bench::kHostCaptureReplyFile);
     bench::inputs.flood = bench::read_file(directory + "/" + bench::kFloodFile);
     bench::inputs.flood_lines = bench::split_lines(bench::inputs.flood);
   } catch (const std::exception& error) {

@@ -23,7 +23,7 @@ constexpr std::string_view kSucceeded = R"({"id": 1, "ok": true,)";
 
 void LoopCapture(benchmark::State& state) {
   IllustratorComAdapter adapter(
-      std::make_shared<bench::FakeApplication>(bench::loaded_inputs().capture_reply));
+      std::make_shared<bench::FakeApplication>(bench::loaded_inputs().host_capture_reply));
   const std::string request = bench::capture_request();
   bench::RequestStream stream(adapter);
   std::size_t written = 0;

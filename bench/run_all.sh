@@ -50,7 +50,7 @@ printf '{"capture_bytes": %d, "frames": %d, "requests": %d}\n' \
   "$(stat -c %s "$results/capture_reply.json")" "$frames" "$requests" >"$results/inputs.json"
 
 # Peak memory of a process of its own, with the allocator as it comes.
-"$build_dir/bench/capture_peak_memory" "$results/capture_reply.json" >"$results/peak.json"
+"$build_dir/bench/capture_peak_memory" "$results/host_capture_reply.json" >"$results/peak.json"
 
 # This machine takes some 16 µs per page fault, which would swing every
 # figure with the allocator's habit of giving memory back between runs:

@@ -13,8 +13,12 @@ int main(int argc, char** argv) {
   }
   try {
     const std::string directory = argv[1];
+    const std::size_t frames = std::stoul(argv[2]);
+    const std::size_t text_bytes = std::stoul(argv[3]);
     bench::write_file(directory + "/" + bench::kCaptureReplyFile,
-                      bench::capture_reply(std::stoul(argv[2]), std::stoul(argv[3])));
+                      bench::capture_reply(frames, text_bytes, bench::Texts::raw_and_normalised));
+    bench::write_file(directory + "/" + bench::kHostCaptureReplyFile,
+                      bench::capture_reply(frames, text_bytes, bench::Texts::raw));
     bench::write_file(directory + "/" + bench::kFloodFile,
                       bench::request_flood(std::stoul(argv[4])));
   } catch (const std::exception& error) {
