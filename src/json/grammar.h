@@ -1,10 +1,10 @@
 // The one walk of the JSON grammar: standard JSON plus the words NaN,
 // Infinity and -Infinity, read without recursion, each piece sent to a
 // handler fixed at compile time, as event-based readers do. Building values
-// (value_builder.h), checking and counting what writing would take
-// (checker.h), picking an object's members (passed_on_reader.cpp) and
-// writing checked text anew (json_text_writer.cpp) are handlers; the form,
-// the error texts and their offsets are the grammar's alone.
+// (reader.cpp), checking and counting what writing would take (checker.h),
+// picking an object's members (passed_on_reader.cpp) and writing checked
+// text anew (json_text_writer.cpp) are handlers; the form, the error texts
+// and their offsets are the grammar's alone.
 //
 // A handler has these members, called in the order of the text:
 //   open(is_object, at)         '[' or '{' at `at`
