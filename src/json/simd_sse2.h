@@ -26,7 +26,15 @@ struct Sse2 {
   }
   static Bytes splat(unsigned char c) { return _mm_set1_epi8(static_cast<char>(c)); }
   static Bytes zero() { return _mm_setzero_si128(); }
+  static Bytes both(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
+  static Bytes either(Bytes a, Bytes b) { return _mm_or_si128(a, b); }
+  static Bytes differing(Bytes a, Bytes b) { return _mm_xor_si128(a, b); }
   static Bytes plus(Bytes a, Bytes b) { return _mm_add_epi8(a, b); }
+  static Bytes minus_or_zero(Bytes a, Bytes b) { return _mm_subs_epu8(a, b); }
+  template <int kBits>
+  static Bytes shift_right(Bytes a) {
+    return _mm_srli_epi16(a, kBits);
+  }
 
   static Mask equal(Bytes a, Bytes b) { return _mm_cmpeq_epi8(a, b); }
   static Mask below(Bytes a, unsigned char c) {
@@ -38,6 +46,7 @@ struct Sse2 {
   static Mask mask_or(Mask a, Mask b) { return _mm_or_si128(a, b); }
   static Bits bits(Mask m) { return static_cast<Bits>(_mm_movemask_epi8(m)); }
   static Bits high_bits(Bytes bytes) { return static_cast<Bits>(_mm_movemask_epi8(bytes)); }
+  static bool all_zero(Bytes bytes) { return bits(equal(bytes, zero())) == 0xFFFF; }
   static Bytes add_where(Bytes v, Mask m, unsigned char c) {
     return _mm_add_epi8(v, _mm_and_si128(m, splat(c)));
   }

@@ -25,4 +25,8 @@ enum class Utf8Check { by_character, by_16_bytes, by_32_bytes };
 bool can_check_utf8(Utf8Check way);
 bool is_valid_utf8(Utf8Check way, const unsigned char* bytes, std::size_t size);
 
+// The wider ways (kernels_*.cpp), on x86-64 only.
+bool is_valid_utf8_ssse3(const unsigned char* p, const unsigned char* end);
+bool is_valid_utf8_avx2(const unsigned char* p, const unsigned char* end);
+
 }  // namespace json::detail
