@@ -122,7 +122,7 @@ void CaptureKeptTextWriteByWay(benchmark::State& state) {
 }
 
 // The check's UTF-8 pass alone, on the host's reply, with each way (the
-// argument: 0 a character at a time, 1 16 bytes, 2 32 bytes).
+// argument: 0 a character at a time, 1 16 bytes, 2 32 bytes, 3 64 bytes).
 void Utf8CheckByWay(benchmark::State& state) {
   const auto way = static_cast<json::detail::Utf8Check>(state.range(0));
   if (!json::detail::can_check_utf8(way)) {
@@ -277,7 +277,7 @@ BENCHMARK(CaptureCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureKeptTextWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureCheckByWay)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureKeptTextWriteByWay)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(Utf8CheckByWay)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Utf8CheckByWay)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureTreeWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureTreeParseWrite)->Unit(benchmark::kMillisecond);

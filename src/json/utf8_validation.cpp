@@ -33,6 +33,7 @@ bool is_valid_utf8_by_character(const unsigned char* p, const unsigned char* end
 
 bool can_check_utf8(Utf8Check way) {
 #ifdef JSON_X86_64
+  if (way == Utf8Check::by_64_bytes) return has_avx512_vbmi2();
   if (way == Utf8Check::by_32_bytes) return has_avx2();
   if (way == Utf8Check::by_16_bytes) return has_ssse3();
 #endif
@@ -42,6 +43,8 @@ bool can_check_utf8(Utf8Check way) {
 bool is_valid_utf8(Utf8Check way, const unsigned char* bytes, std::size_t size) {
   switch (way) {
 #ifdef JSON_X86_64
+    case Utf8Check::by_64_bytes:
+      return is_valid_utf8_avx512(bytes, bytes + size);
     case Utf8Check::by_32_bytes:
       return is_valid_utf8_avx2(bytes, bytes + size);
     case Utf8Check::by_16_bytes:
@@ -62,10 +65,12 @@ bool is_valid_utf8(const unsigned char* bytes, std::size_t size) {
   // tables are set up.
   constexpr std::size_t kShort = 32;
   if (size < kShort) return is_valid_utf8_by_character(bytes, bytes + size);
-  static const Utf8Check widest = can_check_utf8(Utf8Check::by_32_bytes) ? Utf8Check::by_32_bytes
-                                  : can_check_utf8(Utf8Check::by_16_bytes)
-                                      ? Utf8Check::by_16_bytes
-                                      : Utf8Check::by_character;
+  static const Utf8Check widest = [] {
+    for (Utf8Check way : {Utf8Check::by_64_bytes, Utf8Check::by_32_bytes, Utf8Check::by_16_bytes}) {
+      if (can_check_utf8(way)) return way;
+    }
+    return Utf8Check::by_character;
+  }();
   return is_valid_utf8(widest, bytes, size);
 }
 
