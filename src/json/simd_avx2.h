@@ -33,6 +33,13 @@ struct Avx2 {
     return _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(sixteen.bytes)));
   }
+  // The first `count` bytes from `p` (fewer than kWidth), the others
+  // zero, reading nothing beyond them.
+  static Bytes load_first(const unsigned char* p, unsigned count) {
+    unsigned char bytes[kWidth] = {};
+    std::memcpy(bytes, p, count);
+    return load(bytes);
+  }
   static void store(char* o, Bytes bytes) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), bytes);
   }

@@ -34,6 +34,10 @@ struct Avx512 {
     return _mm512_maskz_broadcast_i32x4(
         kEvery32Bits, _mm_load_si128(reinterpret_cast<const __m128i*>(sixteen.bytes)));
   }
+  // Masked off, the bytes beyond are not read.
+  static Bytes load_first(const unsigned char* p, unsigned count) {
+    return _mm512_maskz_loadu_epi8(first_bits<Mask>(count), p);
+  }
   static void store(char* o, Bytes bytes) {
     _mm512_storeu_si512(reinterpret_cast<void*>(o), bytes);
   }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <emmintrin.h>
 
@@ -20,6 +21,13 @@ struct Sse2 {
 
   static Bytes load(const unsigned char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  // The first `count` bytes from `p` (fewer than kWidth), the others
+  // zero, reading nothing beyond them.
+  static Bytes load_first(const unsigned char* p, unsigned count) {
+    unsigned char bytes[kWidth] = {};
+    std::memcpy(bytes, p, count);
+    return load(bytes);
   }
   static void store(char* o, Bytes bytes) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);

@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "json/cpu_features.h"
 #include "json/simd.h"
@@ -158,11 +157,8 @@ template <typename V>
 bool is_valid_utf8_by(const unsigned char* p, const unsigned char* end) {
   utf8_blocks::Checker<V> checker;
   for (; end - p >= V::kWidth; p += V::kWidth) checker.check(V::load(p));
-  if (p != end) {
-    unsigned char last[V::kWidth] = {};  // zeros are ASCII, which ends no sequence
-    std::memcpy(last, p, static_cast<std::size_t>(end - p));
-    checker.check(V::load(last));
-  }
+  // Zeros are ASCII, which ends no sequence.
+  if (p != end) checker.check(V::load_first(p, static_cast<unsigned>(end - p)));
   return checker.passed();
 }
 
