@@ -96,9 +96,8 @@ inline constexpr auto kUnfinishedFloors = indices<kWidth>([](int i) {
 });
 
 // The state of a check. The tables and constants are held as members, so
-// that they stay in registers for the whole text. (A table read as one
-// register's width is taken for a constant, which the compiler may build
-// anew in each block.)
+// that they stay in registers for the whole text (the tables read as
+// sixteen bytes repeated: see simd.h).
 template <typename V>
 class Checker {
  public:
