@@ -63,17 +63,17 @@ bool ask_for_avx512_vbmi2() {
 
 }  // namespace
 
-bool has_avx512_vbmi2() {
+bool has_avx512_vbmi2() noexcept {
   static const bool answer = ask_for_avx512_vbmi2();
   return answer;
 }
 
-bool has_ssse3() {
+bool has_ssse3() noexcept {
   static const bool answer = ask_for_ssse3();
   return answer;
 }
 
-bool has_avx2() {
+bool has_avx2() noexcept {
   static const bool answer = ask_for_avx2();
   return answer;
 }

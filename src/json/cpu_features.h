@@ -42,15 +42,15 @@
 namespace json::detail {
 
 // Whether the processor supports SSSE3's byte shuffles.
-bool has_ssse3();
+bool has_ssse3() noexcept;
 
 // Whether the processor and the system support AVX2 (its 256-bit registers
 // saved across thread switches included).
-bool has_avx2();
+bool has_avx2() noexcept;
 
 // Whether they support AVX-512 with byte and word operations, byte
 // permutes and byte compression (F, BW, VBMI, VBMI2), their state saved
 // across thread switches included.
-bool has_avx512_vbmi2();
+bool has_avx512_vbmi2() noexcept;
 
 }  // namespace json::detail
