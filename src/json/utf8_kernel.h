@@ -9,10 +9,8 @@
 // error only where no lead byte two or three bytes back asks for them.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-#include "json/cpu_features.h"
 #include "json/simd.h"
 
 namespace json::detail::utf8_blocks {
