@@ -7,7 +7,8 @@
 //
 //   kWidth, Bits (a bit per byte), Bytes (a register), Mask (a byte
 //   condition: a register of 0x00 and 0xFF, or a mask register);
-//   load, store, splat, zero, both (and), either (or), differing (xor),
+//   load, load_first (a text's last bytes, the rest zero, nothing beyond
+//   read), store, splat, zero, both (and), either (or), differing (xor),
 //   plus, minus_or_zero (unsigned, saturating), shift_right (within 16-bit
 //   words);
 //   equal, below and at_least (unsigned), greater (small values), mask_and,
