@@ -14,6 +14,7 @@
 #include "json/plain_expansion.h"
 #include "json/reader.h"
 #include "json/text_buffer.h"
+#include "json/utf8_validation.h"
 #include "json/writer.h"
 #include "loaded_inputs.h"
 #include "simdjson_writer.h"
@@ -118,6 +119,22 @@ void CaptureCheckByWay(benchmark::State& state) {
 void CaptureKeptTextWriteByWay(benchmark::State& state) {
   const WayInUse way(state);
   CaptureKeptTextWrite(state);
+}
+
+// The check's UTF-8 pass alone, on the host's reply, with each way (the
+// argument: 0 a character at a time, 1 16 bytes, 2 32 bytes, 3 64 bytes).
+void Utf8CheckByWay(benchmark::State& state) {
+  const auto way = static_cast<json::detail::Utf8Check>(state.range(0));
+  if (!json::detail::can_check_utf8(way)) {
+    state.SkipWithError("not on this processor");
+    return;
+  }
+  const std::string& reply = bench::loaded_inputs().capture_reply;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(reply.data());
+  for (auto _ : state) {
+    if (!json::detail::is_valid_utf8(way, bytes, reply.size())) state.SkipWithError("refused");
+  }
+  set_bytes(state, reply.size());
 }
 
 // The value tree's way, as the capture went before the text was kept:
@@ -260,6 +277,7 @@ BENCHMARK(CaptureCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureKeptTextWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureCheckByWay)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureKeptTextWriteByWay)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Utf8CheckByWay)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureTreeWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureTreeParseWrite)->Unit(benchmark::kMillisecond);

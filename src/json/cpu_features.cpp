@@ -8,6 +8,19 @@
 namespace json::detail {
 namespace {
 
+bool ask_for_ssse3() {
+#if defined(JSON_X86_64) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
+#elif defined(JSON_X86_64) && defined(_MSC_VER)
+  int registers[4];
+  __cpuid(registers, 1);
+  return (registers[2] & (1 << 9)) != 0;  // SSSE3
+#else
+  return false;
+#endif
+}
+
 bool ask_for_avx2() {
 #if defined(JSON_X86_64) && (defined(__GNUC__) || defined(__clang__))
   __builtin_cpu_init();
@@ -50,12 +63,17 @@ bool ask_for_avx512_vbmi2() {
 
 }  // namespace
 
-bool has_avx512_vbmi2() {
+bool has_avx512_vbmi2() noexcept {
   static const bool answer = ask_for_avx512_vbmi2();
   return answer;
 }
 
-bool has_avx2() {
+bool has_ssse3() noexcept {
+  static const bool answer = ask_for_ssse3();
+  return answer;
+}
+
+bool has_avx2() noexcept {
   static const bool answer = ask_for_avx2();
   return answer;
 }

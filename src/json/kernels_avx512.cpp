@@ -1,5 +1,5 @@
-// Every kernel compiled for AVX-512 (with VBMI and VBMI2): the escape writer's ways and
-// the checker's counting scan.
+// Every kernel compiled for AVX-512 (with VBMI and VBMI2): the escape writer's
+// ways, the checker's counting scan and the UTF-8 check.
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "json/cpu_features.h"
 #include "json/plain_expansion.h"
 #include "json/simd.h"
+#include "json/utf8_validation.h"
 
 #ifdef JSON_X86_64
 #include <immintrin.h>
@@ -22,6 +23,7 @@ JSON_BEGIN_AVX512
 #include "json/counting_kernel.h"
 #include "json/expansion_kernel.h"
 #include "json/simd_avx512.h"
+#include "json/utf8_kernel.h"
 #endif
 
 namespace json::detail {
@@ -39,6 +41,10 @@ void expand_avx512_json(const unsigned char*& p, const unsigned char* end, char*
 const unsigned char* scan_counting_avx512(const unsigned char* p, const unsigned char* end,
                                           std::size_t& written, bool& escaped, bool& ended) {
   return scan_counting_by<Avx512>(p, end, written, escaped, ended);
+}
+
+bool is_valid_utf8_avx512(const unsigned char* p, const unsigned char* end) {
+  return is_valid_utf8_by<Avx512>(p, end);
 }
 
 #else

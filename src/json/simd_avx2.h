@@ -28,6 +28,18 @@ struct Avx2 {
   static Bytes load(const Lanes<kWidth>& lanes) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.bytes));
   }
+  // Sixteen bytes in each 16-byte lane.
+  static Bytes repeated(const Lanes<16>& sixteen) {
+    return _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(sixteen.bytes)));
+  }
+  // The first `count` bytes from `p` (fewer than kWidth), the others
+  // zero, reading nothing beyond them.
+  static Bytes load_first(const unsigned char* p, unsigned count) {
+    unsigned char bytes[kWidth] = {};
+    std::memcpy(bytes, p, count);
+    return load(bytes);
+  }
   static void store(char* o, Bytes bytes) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), bytes);
   }
@@ -35,7 +47,9 @@ struct Avx2 {
   static Bytes zero() { return _mm256_setzero_si256(); }
   static Bytes both(Bytes a, Bytes b) { return _mm256_and_si256(a, b); }
   static Bytes either(Bytes a, Bytes b) { return _mm256_or_si256(a, b); }
+  static Bytes differing(Bytes a, Bytes b) { return _mm256_xor_si256(a, b); }
   static Bytes plus(Bytes a, Bytes b) { return _mm256_add_epi8(a, b); }
+  static Bytes minus_or_zero(Bytes a, Bytes b) { return _mm256_subs_epu8(a, b); }
   template <int kBits>
   static Bytes shift_right(Bytes a) {
     return _mm256_srli_epi16(a, kBits);
@@ -44,12 +58,22 @@ struct Avx2 {
   static Bytes shift_left(Bytes a) {
     return _mm256_slli_epi16(a, kBits);
   }
+  static Bytes lookup(Bytes table, Bytes low_halves) {
+    return _mm256_shuffle_epi8(table, low_halves);
+  }
   static Bytes lookup(const Lanes<kWidth>& table, Bytes low_halves) {
-    return _mm256_shuffle_epi8(load(table), low_halves);
+    return lookup(load(table), low_halves);
   }
   // Each byte one place up the block, the first taking zero.
   static Bytes shifted_up(Bytes a) {
     return _mm256_alignr_epi8(a, _mm256_permute2x128_si256(a, a, 0x08), 15);
+  }
+  // Each byte kPlaces up, the first taking the last of the block before.
+  template <int kPlaces>
+  static Bytes before(Bytes block, Bytes block_before) {
+    // The high half of the block before and the low half of this one.
+    const Bytes joined = _mm256_permute2x128_si256(block_before, block, 0x21);
+    return _mm256_alignr_epi8(block, joined, 16 - kPlaces);
   }
 
   static Mask equal(Bytes a, Bytes b) { return _mm256_cmpeq_epi8(a, b); }
@@ -63,6 +87,7 @@ struct Avx2 {
   static Bits bits(Mask m) { return static_cast<Bits>(_mm256_movemask_epi8(m)); }
   static Bits high_bits(Bytes bytes) { return static_cast<Bits>(_mm256_movemask_epi8(bytes)); }
   static Bits nonzero_bits(Bytes bytes) { return ~bits(equal(bytes, zero())); }
+  static bool all_zero(Bytes bytes) { return _mm256_testz_si256(bytes, bytes) != 0; }
   static Bytes select(Mask m, Bytes if_set, Bytes otherwise) {
     return _mm256_blendv_epi8(otherwise, if_set, m);
   }

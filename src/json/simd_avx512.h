@@ -28,6 +28,16 @@ struct Avx512 {
   static Bytes load(const Lanes<kWidth>& lanes) {
     return _mm512_load_si512(reinterpret_cast<const void*>(lanes.bytes));
   }
+  // (Here and below, GCC's own unmasked forms trip its warning about an
+  // uninitialised value.)
+  static Bytes repeated(const Lanes<16>& sixteen) {
+    return _mm512_maskz_broadcast_i32x4(
+        kEvery32Bits, _mm_load_si128(reinterpret_cast<const __m128i*>(sixteen.bytes)));
+  }
+  // Masked off, the bytes beyond are not read.
+  static Bytes load_first(const unsigned char* p, unsigned count) {
+    return _mm512_maskz_loadu_epi8(first_bits<Mask>(count), p);
+  }
   static void store(char* o, Bytes bytes) {
     _mm512_storeu_si512(reinterpret_cast<void*>(o), bytes);
   }
@@ -35,7 +45,9 @@ struct Avx512 {
   static Bytes zero() { return _mm512_setzero_si512(); }
   static Bytes both(Bytes a, Bytes b) { return _mm512_and_si512(a, b); }
   static Bytes either(Bytes a, Bytes b) { return _mm512_or_si512(a, b); }
+  static Bytes differing(Bytes a, Bytes b) { return _mm512_xor_si512(a, b); }
   static Bytes plus(Bytes a, Bytes b) { return _mm512_add_epi8(a, b); }
+  static Bytes minus_or_zero(Bytes a, Bytes b) { return _mm512_subs_epu8(a, b); }
   template <int kBits>
   static Bytes shift_right(Bytes a) {
     return _mm512_srli_epi16(a, kBits);
@@ -44,10 +56,20 @@ struct Avx512 {
   static Bytes shift_left(Bytes a) {
     return _mm512_slli_epi16(a, kBits);
   }
+  static Bytes lookup(Bytes table, Bytes low_halves) {
+    return _mm512_shuffle_epi8(table, low_halves);
+  }
   static Bytes lookup(const Lanes<kWidth>& table, Bytes low_halves) {
-    return _mm512_shuffle_epi8(load(table), low_halves);
+    return lookup(load(table), low_halves);
   }
   static Bytes shifted_up(Bytes a) { return permuted(~Mask{1}, kBefore, a); }
+  template <int kPlaces>
+  static Bytes before(Bytes block, Bytes block_before) {
+    // Each 16-byte lane beside the one before it, the first beside the last
+    // of the block before.
+    const Bytes lanes_before = _mm512_maskz_alignr_epi64(kEvery64Bits, block, block_before, 6);
+    return _mm512_alignr_epi8(block, lanes_before, 16 - kPlaces);
+  }
 
   static Mask equal(Bytes a, Bytes b) { return _mm512_cmpeq_epi8_mask(a, b); }
   static Mask below(Bytes a, unsigned char c) { return _mm512_cmplt_epu8_mask(a, splat(c)); }
@@ -58,6 +80,7 @@ struct Avx512 {
   static Bits bits(Mask m) { return m; }
   static Bits high_bits(Bytes bytes) { return _mm512_movepi8_mask(bytes); }
   static Bits nonzero_bits(Bytes bytes) { return _mm512_test_epi8_mask(bytes, bytes); }
+  static bool all_zero(Bytes bytes) { return nonzero_bits(bytes) == 0; }
   static Bytes select(Mask m, Bytes if_set, Bytes otherwise) {
     return _mm512_mask_mov_epi8(otherwise, m, if_set);
   }
@@ -109,6 +132,9 @@ struct Avx512 {
   }
 
  private:
+  static constexpr __mmask16 kEvery32Bits = 0xFFFF;
+  static constexpr __mmask8 kEvery64Bits = 0xFF;
+
   // The bytes of `bytes` that `index` names, in its order, where `m` holds.
   // (GCC's own _mm512_permutexvar_epi8 trips its warning about an
   // uninitialised value.)

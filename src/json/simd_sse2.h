@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <emmintrin.h>
 
@@ -21,12 +22,27 @@ struct Sse2 {
   static Bytes load(const unsigned char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   }
+  // The first `count` bytes from `p` (fewer than kWidth), the others
+  // zero, reading nothing beyond them.
+  static Bytes load_first(const unsigned char* p, unsigned count) {
+    unsigned char bytes[kWidth] = {};
+    std::memcpy(bytes, p, count);
+    return load(bytes);
+  }
   static void store(char* o, Bytes bytes) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
   }
   static Bytes splat(unsigned char c) { return _mm_set1_epi8(static_cast<char>(c)); }
   static Bytes zero() { return _mm_setzero_si128(); }
+  static Bytes both(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
+  static Bytes either(Bytes a, Bytes b) { return _mm_or_si128(a, b); }
+  static Bytes differing(Bytes a, Bytes b) { return _mm_xor_si128(a, b); }
   static Bytes plus(Bytes a, Bytes b) { return _mm_add_epi8(a, b); }
+  static Bytes minus_or_zero(Bytes a, Bytes b) { return _mm_subs_epu8(a, b); }
+  template <int kBits>
+  static Bytes shift_right(Bytes a) {
+    return _mm_srli_epi16(a, kBits);
+  }
 
   static Mask equal(Bytes a, Bytes b) { return _mm_cmpeq_epi8(a, b); }
   static Mask below(Bytes a, unsigned char c) {
@@ -38,6 +54,7 @@ struct Sse2 {
   static Mask mask_or(Mask a, Mask b) { return _mm_or_si128(a, b); }
   static Bits bits(Mask m) { return static_cast<Bits>(_mm_movemask_epi8(m)); }
   static Bits high_bits(Bytes bytes) { return static_cast<Bits>(_mm_movemask_epi8(bytes)); }
+  static bool all_zero(Bytes bytes) { return bits(equal(bytes, zero())) == 0xFFFF; }
   static Bytes add_where(Bytes v, Mask m, unsigned char c) {
     return _mm_add_epi8(v, _mm_and_si128(m, splat(c)));
   }

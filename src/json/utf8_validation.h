@@ -21,8 +21,13 @@ inline bool is_valid_text(const unsigned char* bytes, std::size_t size, bool lon
 }
 
 // The ways of checking, for tests that compare them.
-enum class Utf8Check { by_character, by_16_bytes, by_32_bytes };
+enum class Utf8Check { by_character, by_16_bytes, by_32_bytes, by_64_bytes };
 bool can_check_utf8(Utf8Check way);
 bool is_valid_utf8(Utf8Check way, const unsigned char* bytes, std::size_t size);
+
+// The wider ways (kernels_*.cpp), on x86-64 only.
+bool is_valid_utf8_ssse3(const unsigned char* p, const unsigned char* end);
+bool is_valid_utf8_avx2(const unsigned char* p, const unsigned char* end);
+bool is_valid_utf8_avx512(const unsigned char* p, const unsigned char* end);
 
 }  // namespace json::detail

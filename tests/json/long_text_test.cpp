@@ -140,10 +140,11 @@ Text random_text(std::mt19937& random, std::size_t characters, bool lone_surroga
 
 TEST(LongText, EveryWayOfCheckingUtf8AgreesWithTheModel) {
   // Every first and second byte, with third and fourth bytes at the edges
-  // of each range, placed at every offset around the 16- and 32-byte
+  // of each range, placed at every offset around the 16-, 32- and 64-byte
   // blocks' ends.
   const unsigned char edges[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
-  for (Utf8Check way : {Utf8Check::by_character, Utf8Check::by_16_bytes, Utf8Check::by_32_bytes}) {
+  for (Utf8Check way : {Utf8Check::by_character, Utf8Check::by_16_bytes, Utf8Check::by_32_bytes,
+                        Utf8Check::by_64_bytes}) {
     if (!json::detail::can_check_utf8(way)) continue;
     std::size_t case_number = 0;
     int failures = 0;

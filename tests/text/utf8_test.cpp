@@ -39,7 +39,8 @@ TEST_P(Utf8Table, EveryWayOfCheckingAgrees) {
   const TextCase& c = GetParam();
   const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
   using json::detail::Utf8Check;
-  for (Utf8Check way : {Utf8Check::by_character, Utf8Check::by_16_bytes, Utf8Check::by_32_bytes}) {
+  for (Utf8Check way : {Utf8Check::by_character, Utf8Check::by_16_bytes, Utf8Check::by_32_bytes,
+                        Utf8Check::by_64_bytes}) {
     if (!json::detail::can_check_utf8(way)) continue;
     // Also behind 40 ASCII bytes, so that the block-wise ways meet it.
     const std::string padded = std::string(40, 'x') + c.bytes;
