@@ -140,7 +140,8 @@ def main():
                  "", "", f"{bandwidth / 1e9:.1f} GB/s", "", ""))
     peak_ratio = peak["peak_rss_bytes"] / peak["client_reply_bytes"]
     rows.append(("Capture: peak memory of a process answering it", mb(peak["peak_rss_bytes"]),
-                 f"reply to the client {capture_out}, host's reply {capture_in}", "",
+                 f"reply to the client {capture_out}, host's reply "
+                 f"{mb(peak['host_reply_bytes'])}", "",
                  f"{peak_ratio:.2f}x the client's reply", "", "<= 4x",
                  "yes" if peak_ratio <= 4 else "**no**"))
     written = ratio(lambda c, p: c["LoopFloodWritten"], lambda c, p: c["FixedReplyFlood"])
