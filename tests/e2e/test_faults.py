@@ -143,6 +143,22 @@ class FakeHost:
         self.listener.close()
 
 
+def capture_then_two_identities(test, runtime, script_reply):
+    """A capture and two document_identity requests against a FakeHost that
+    answers DoJavaScript with `script_reply(seq)`: the three reply lines."""
+    host = FakeHost(runtime, script_reply)
+    out, status, err = run_sidecar(runtime, b"\n".join([
+        b'{"id": 1, "method": "capture_document_frames"}',
+        b'{"id": 2, "method": "document_identity"}',
+        b'{"id": 3, "method": "document_identity"}',
+    ]) + b"\n")
+    host.close()
+    test.assertEqual((status, err), (0, b""))
+    capture, second, third, end = out.split(b"\r\n")
+    test.assertEqual(end, b"")
+    return capture, second + b"\r\n", third + b"\r\n"
+
+
 class HostThatBreaksTheWire(unittest.TestCase):
     FAULTS = [
         # (label, DoJavaScript's reply for its number, then close)
@@ -206,19 +222,11 @@ class HostThatSendsAStrayLine(unittest.TestCase):
         identity = reply({"id": 3, "ok": True, "result": {"id": "a.ai", "path": "/a.ai"}})
         for label, stray, passed_over in self.STRAY:
             with self.subTest(label), tempfile.TemporaryDirectory() as runtime:
-                host = FakeHost(runtime, lambda seq: message(seq, "value", "[]") + stray(seq))
-                out, status, err = run_sidecar(runtime, b"\n".join([
-                    b'{"id": 1, "method": "capture_document_frames"}',
-                    b'{"id": 2, "method": "document_identity"}',
-                    b'{"id": 3, "method": "document_identity"}',
-                ]) + b"\n")
-                host.close()
-                self.assertEqual((status, err), (0, b""))
-                capture, second, third, end = out.split(b"\r\n")
+                capture, second, third = capture_then_two_identities(
+                    self, runtime, lambda seq: message(seq, "value", "[]") + stray(seq))
                 self.assertEqual(json.loads(capture)["result"]["frames"], [])
                 self.assertEqual(json.loads(second)["ok"], passed_over, second)
-                self.assertEqual(third + b"\r\n", identity)
-                self.assertEqual(end, b"")
+                self.assertEqual(third, identity)
 
 
 class HostSendsAHeaderThatCannotBeMeasured(unittest.TestCase):
@@ -240,18 +248,10 @@ class HostSendsAHeaderThatCannotBeMeasured(unittest.TestCase):
 
         for label, header in self.HEADERS:
             with self.subTest(label), tempfile.TemporaryDirectory() as runtime:
-                host = FakeHost(runtime, lambda seq: header % seq + b"\n" + self.BLOCK + b"\n")
-                out, status, err = run_sidecar(runtime, b"\n".join([
-                    b'{"id": 1, "method": "capture_document_frames"}',
-                    b'{"id": 2, "method": "document_identity"}',
-                    b'{"id": 3, "method": "document_identity"}',
-                ]) + b"\n")
-                host.close()
-                self.assertEqual((status, err), (0, b""))
-                capture, second, third, end = out.split(b"\r\n")
+                capture, second, third = capture_then_two_identities(
+                    self, runtime, lambda seq: header % seq + b"\n" + self.BLOCK + b"\n")
                 self.assertEqual(json.loads(capture)["error"]["code"], "internal_error")
-                self.assertEqual((second + b"\r\n", third + b"\r\n", end),
-                                 (identity(2), identity(3), b""))
+                self.assertEqual((second, third), (identity(2), identity(3)))
 
 
 class HostReportsHugeOffsets(unittest.TestCase):
