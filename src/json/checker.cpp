@@ -42,7 +42,7 @@ void SizeCounter::check_raw_neighbour(std::uint32_t code_point, const unsigned c
 void SizeCounter::keep_name(const unsigned char* after) {
   const std::hash<std::string_view> hash;
   const std::string_view quoted(chars(quote_), static_cast<std::size_t>(after - quote_));
-  names_.push_back(escaped_ ? hash(parse(quoted, Encoding::wtf8).as_string())
+  names_.push_back(escaped_ ? hash(string_text(quoted))
                             : hash(quoted.substr(1, quoted.size() - 2)));
 }
 

@@ -115,10 +115,7 @@ class MemberPicker {
   }
   void string_ends(bool is_name, const unsigned char* after) {
     if (depth_ == 1 && is_name) {
-      const std::string_view quoted = text_between(name_quote_, after);
-      name_ = quoted.find('\\') == std::string_view::npos
-                  ? std::string(quoted.substr(1, quoted.size() - 2))
-                  : detail::parse_valid_text(quoted).as_string();
+      name_ = detail::string_text(text_between(name_quote_, after));
       return;
     }
     if (counting_) counter_.string_ends(is_name, after);

@@ -177,6 +177,13 @@ Value parse(std::string_view text, Encoding encoding) {
 
 namespace detail {
 
+std::string string_text(std::string_view quoted) {
+  if (quoted.find('\\') == std::string_view::npos) {
+    return std::string(quoted.substr(1, quoted.size() - 2));
+  }
+  return std::move(parse_valid_text(quoted).as_string());
+}
+
 Value parse_valid_text(std::string_view text) {
   thread_local Workspace workspace;
   ValueBuilder builder(workspace);

@@ -43,6 +43,9 @@ Value parse_members(std::string_view text, std::span<const std::string_view> rea
 namespace detail {
 // parse, for text whose encoding has been checked already.
 Value parse_valid_text(std::string_view text);
+
+// The text of a string that has been checked, given with its quotes.
+std::string string_text(std::string_view quoted);
 }  // namespace detail
 
 }  // namespace json
