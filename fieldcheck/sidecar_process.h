@@ -40,6 +40,10 @@ class SidecarProcess {
   struct Pipes;
 
  private:
+  // Appends what the process writes next to `pending_`; false when nothing
+  // came before `deadline`. Throws ProcessError when its output has ended.
+  bool read_more(std::chrono::steady_clock::time_point deadline);
+
   std::unique_ptr<Pipes> pipes_;
   std::string pending_;  // output read past the last line handed out
 };

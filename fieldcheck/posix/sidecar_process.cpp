@@ -86,27 +86,22 @@ void SidecarProcess::send_line(std::string_view line) {
   }
 }
 
-std::optional<std::string> SidecarProcess::read_line(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+bool SidecarProcess::read_more(std::chrono::steady_clock::time_point deadline) {
   for (;;) {
-    if (const auto end = pending_.find('\n'); end != std::string::npos) {
-      std::string line = pending_.substr(0, end + 1);
-      pending_.erase(0, end + 1);
-      return line;
-    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return std::nullopt;
+    if (left.count() <= 0) return false;
     pollfd watched{pipes_->output.get(), POLLIN, 0};
     const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) fail("waiting for the sidecar");
-    if (ready == 0) return std::nullopt;
+    if (ready == 0) return false;
     char buffer[65536];
     const ssize_t n = ::read(pipes_->output.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw ProcessError("the sidecar's output ended");
     pending_.append(buffer, static_cast<std::size_t>(n));
+    return true;
   }
 }
 

@@ -96,31 +96,24 @@ void SidecarProcess::send_line(std::string_view line) {
   }
 }
 
-std::optional<std::string> SidecarProcess::read_line(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+bool SidecarProcess::read_more(std::chrono::steady_clock::time_point deadline) {
+  // Anonymous pipes cannot be waited on with a timeout: look, then sleep.
   for (;;) {
-    if (const auto end = pending_.find('\n'); end != std::string::npos) {
-      std::string line = pending_.substr(0, end + 1);
-      pending_.erase(0, end + 1);
-      return line;
-    }
-    // Anonymous pipes cannot be waited on with a timeout: look, then sleep.
     DWORD available = 0;
     if (!PeekNamedPipe(pipes_->output.get(), nullptr, 0, nullptr, &available, nullptr)) {
       throw ProcessError("the sidecar's output ended");
     }
-    if (available == 0) {
-      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-      Sleep(2);
-      continue;
-    }
-    char buffer[65536];
-    DWORD n = 0;
-    if (!ReadFile(pipes_->output.get(), buffer, sizeof buffer, &n, nullptr) || n == 0) {
-      throw ProcessError("the sidecar's output ended");
-    }
-    pending_.append(buffer, n);
+    if (available != 0) break;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Sleep(2);
   }
+  char buffer[65536];
+  DWORD n = 0;
+  if (!ReadFile(pipes_->output.get(), buffer, sizeof buffer, &n, nullptr) || n == 0) {
+    throw ProcessError("the sidecar's output ended");
+  }
+  pending_.append(buffer, n);
+  return true;
 }
 
 std::optional<int> SidecarProcess::finish(std::chrono::milliseconds timeout) {
