@@ -1,13 +1,13 @@
 #include "adapter/com_adapter.h"
 
-#include <stdexcept>
+#include <optional>
 #include <utility>
 
 #include "adapter/embedded_scripts.h"
 #include "adapter/normalised_text.h"
+#include "adapter/script_replies.h"
 #include "adapter/selection_end.h"
 #include "adapter/whole_number.h"
-#include "json/reader.h"
 #include "json/writer.h"
 
 namespace {
@@ -26,10 +26,6 @@ constexpr std::string_view kScriptClosing = ");\n}());\n";
 // (aiNeverShowDebugger): with a debugger installed, a failing script could
 // otherwise stop Illustrator in it, and every request after it would wait.
 constexpr double kNeverShowDebugger = 1;
-
-[[noreturn]] void unexpected_reply(std::string_view operation) {
-  throw std::runtime_error("Illustrator gave an unexpected reply to " + std::string(operation));
-}
 
 const json::Value& member(const json::Value& object, std::string_view name,
                           std::string_view operation) {
@@ -69,10 +65,10 @@ template <typename Operation>
 json::Value IllustratorComAdapter::with_host(Operation&& operation) {
   try {
     if (!app_ && refused_as_busy_) attach();
-    if (!app_) throw ProtocolError("no_illustrator", "Illustrator is not running");
+    if (!app_) throw ProtocolError(errors::no_illustrator);
     return operation();
   } catch (const automation::Busy&) {
-    throw ProtocolError("illustrator_busy", "Illustrator is busy; try again when it is ready");
+    throw ProtocolError(errors::illustrator_busy);
   }
 }
 
@@ -87,7 +83,7 @@ IllustratorComAdapter::DocumentIdentity IllustratorComAdapter::identify_document
     // Illustrator would not answer: whether a document is open is unknown.
     throw;
   } catch (const std::exception&) {
-    throw ProtocolError("no_active_document", "No active document");
+    throw ProtocolError(errors::no_active_document);
   }
 }
 
@@ -130,14 +126,9 @@ json::Value IllustratorComAdapter::document_identity() {
 json::Value IllustratorComAdapter::capture_document_frames() {
   return with_host([&] {
     const DocumentIdentity identity = identify_document();
-    // Frame texts come from a UTF-16 world and may hold lone surrogates. The
-    // frames only pass through to the client, so they are checked and kept as
-    // the host's text, to be written straight into the reply. The script
-    // sends each text once and the client reads it twice: `text` is derived
-    // here, and the host's reply let go before the check.
-    std::string frames_text = with_normalised_texts(run_script(scripts::getFrames, "getFrames()"));
-    json::Value frames = json::parse_to_pass_on(std::move(frames_text), json::Encoding::wtf8);
-    if (frames.json_type() != json::Type::array) unexpected_reply("capture_document_frames");
+    // The frames only pass through to the client: kept as the host's text,
+    // to be written straight into the reply.
+    json::Value frames = frames_array(run_script(scripts::getFrames, "getFrames()"));
     return json::object_of("revision", identity.revision(), "frames", std::move(frames));
   });
 }
@@ -145,25 +136,22 @@ json::Value IllustratorComAdapter::capture_document_frames() {
 json::Value IllustratorComAdapter::capture_selected_text() {
   return with_host([&] {
     const DocumentIdentity identity = identify_document();
-    const std::string reply = run_script(scripts::doCaptureSelectedText, "doCaptureSelectedText()");
-    if (reply == "null") {
-      throw ProtocolError("no_selection",
-                          "Kh\u00f4ng t\u00ecm th\u1ea5y v\u0103n b\u1ea3n n\u00e0o "
-                          "\u0111\u01b0\u1ee3c b\u00f4i \u0111en!");
-    }
-    const json::Value selection = json::parse(reply, json::Encoding::wtf8);
+    std::optional<json::Value> selection = selection_object_or_null(
+        run_script(scripts::doCaptureSelectedText, "doCaptureSelectedText()"));
+    if (!selection) throw ProtocolError(errors::no_selection);
     const char* operation = "capture_selected_text";
-    const json::Value* text = selection.find("text");
+    json::Value* text = selection->find("text");
     if (!text || !text->is_string()) unexpected_reply(operation);
-    std::string normalised = text->as_string();
+    // Taken, not copied: a selection may be as long as a story.
+    std::string normalised = std::move(text->as_string());
     normalise_line_ends(normalised);
-    const json::Value& start = member(selection, "start", operation);
+    const json::Value& start = member(*selection, "start", operation);
     json::Value end = selection_end(start, normalised);
     return json::object_of(
         "document_id", automation::take_text(identity.document->get("Name"), "Name"), "revision",
         identity.revision(), "text", std::move(normalised), "persistent",
-        member(selection, "persistent", operation), "object_id",
-        member(selection, "objectId", operation), "start", start, "end", std::move(end));
+        member(*selection, "persistent", operation), "object_id",
+        member(*selection, "objectId", operation), "start", start, "end", std::move(end));
   });
 }
 
@@ -174,15 +162,7 @@ json::Value IllustratorComAdapter::select_range(const json::Value& object_id,
     const std::string last = to_whole_number(end, "end");
     const std::string reply = run_script(
         scripts::doSelect, "doSelect(" + json::write(object_id) + ", " + first + ", " + last + ")");
-    std::string_view flag = reply;
-    while (!flag.empty() && flag.front() == '"') flag.remove_prefix(1);
-    while (!flag.empty() && flag.back() == '"') flag.remove_suffix(1);
-    std::string lowered(flag);
-    for (char& c : lowered) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lowered != "true") {
-      throw ProtocolError("selection_failed",
-                          "Could not select the requested Illustrator text range");
-    }
+    if (!select_range_flag(reply)) throw ProtocolError(errors::selection_failed);
     return json::Object{{"selected", true}};
   });
 }
@@ -190,7 +170,7 @@ json::Value IllustratorComAdapter::select_range(const json::Value& object_id,
 json::Value IllustratorComAdapter::replace_range(const json::Value&, const json::Value&,
                                                  const json::Value&, const json::Value&,
                                                  const json::Value&) {
-  throw ProtocolError("not_implemented", "Single replace use replace_ranges");
+  throw ProtocolError(errors::not_implemented);
 }
 
 json::Value IllustratorComAdapter::replace_ranges(const json::Value& items) {
@@ -202,9 +182,7 @@ json::Value IllustratorComAdapter::replace_ranges(const json::Value& items) {
     text += "doReplace(";
     json::write(items, text);
     text += ")";
-    const std::string reply = run_assembled(std::move(text));
-    if (reply.starts_with("\"mismatch:"))
-      throw ProtocolError("stale_text", "Text mismatch: " + reply);
-    return json::object_of("replaced", reply == "\"true\"", "revision", identity.revision());
+    const bool replaced = replace_ranges_result(run_assembled(std::move(text)));
+    return json::object_of("replaced", replaced, "revision", identity.revision());
   });
 }

@@ -37,12 +37,6 @@ std::string_view text_between(const unsigned char* from, const unsigned char* to
   return {reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from)};
 }
 
-void require_encoding(std::string_view text, Encoding encoding) {
-  if (!detail::is_valid_text(bytes_of(text), text.size(), encoding == Encoding::wtf8)) {
-    throw ParseError("invalid UTF-8");
-  }
-}
-
 // A value that was checked and counted: kept as text where it writes as it
 // stands, built otherwise.
 Value pass_on(std::string text, TextUse use, Encoding encoding) {
@@ -164,14 +158,18 @@ class MemberPicker {
 }  // namespace
 
 Value parse_to_pass_on(std::string text, Encoding encoding) {
-  require_encoding(text, encoding);
+  check_encoding(text, encoding);
+  return pass_on_checked_text(std::move(text), encoding);
+}
+
+Value pass_on_checked_text(std::string text, Encoding encoding) {
   const TextUse use = detail::check_text(bytes_of(text), bytes_of(text) + text.size());
   return pass_on(std::move(text), use, encoding);
 }
 
 Value parse_members(std::string_view text, std::span<const std::string_view> read,
                     std::span<const std::string_view> passed_on) {
-  require_encoding(text, Encoding::utf8);
+  check_encoding(text, Encoding::utf8);
   const unsigned char* const begin = bytes_of(text);
   const unsigned char* const end = begin + text.size();
   const unsigned char* const first = detail::skip_blanks(begin, end);

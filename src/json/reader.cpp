@@ -166,12 +166,16 @@ class ValueBuilder {
 
 }  // namespace
 
-Value parse(std::string_view text, Encoding encoding) {
-  // Checked whole, at once, so that strings can be taken as they stand.
+void check_encoding(std::string_view text, Encoding encoding) {
   if (!detail::is_valid_text(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                              encoding == Encoding::wtf8)) {
     throw ParseError("invalid UTF-8");
   }
+}
+
+Value parse(std::string_view text, Encoding encoding) {
+  // Checked whole, at once, so that strings can be taken as they stand.
+  check_encoding(text, encoding);
   return detail::parse_valid_text(text);
 }
 

@@ -23,11 +23,17 @@ enum class Encoding { utf8, wtf8 };
 // Throws ParseError when `text` is not exactly one JSON value.
 Value parse(std::string_view text, Encoding encoding = Encoding::utf8);
 
+// Throws ParseError when `text` is not in `encoding`.
+void check_encoding(std::string_view text, Encoding encoding);
+
 // Reads a JSON text whose value will only be written, as parse does, but
 // keeps it as the text itself (a JsonText) instead of building its values:
 // the check finds where writing the text as it stands would differ from
 // writing its values, and only there are the values built.
 Value parse_to_pass_on(std::string text, Encoding encoding = Encoding::utf8);
+// The same for a text whose encoding holds already: one check_encoding
+// passed, or bytes made of such a text and ASCII.
+Value pass_on_checked_text(std::string text, Encoding encoding);
 
 // Reads a UTF-8 JSON text of which only a few members of the outermost
 // object are used: those named in `read` become values, but for arrays and

@@ -121,6 +121,9 @@ class Value {
   // The member of an object named `name`, or nullptr when absent (or when
   // this is not an object).
   const Value* find(std::string_view name) const;
+  Value* find(std::string_view name) {
+    return const_cast<Value*>(static_cast<const Value&>(*this).find(name));
+  }
 
   // Deep equality; members compare in order, and NaN equals nothing. A kept
   // text equals only a kept text of the same bytes.

@@ -17,16 +17,16 @@ json::Value error_object(std::string_view code, std::string message) {
   return json::object_of("code", code, "message", std::move(message));
 }
 
+json::Value error_object(const ErrorCode& error) {
+  return error_object(error.code, std::string(error.message));
+}
+
 json::Value failure(const json::Value* id, json::Value error) {
   json::Object reply;
   if (id) reply.emplace_back("id", *id);
   reply.emplace_back("ok", false);
   reply.emplace_back("error", std::move(error));
   return reply;
-}
-
-json::Value invalid_request(const json::Value* id, std::string_view message) {
-  return failure(id, error_object("invalid_request", std::string(message)));
 }
 
 // Absent, null, false, zero, and empty texts, arrays and objects.
@@ -135,28 +135,28 @@ json::Value HostAdapter::replace_ranges(const json::Value&) { lacks("replace_ran
 json::Value handle_request(HostAdapter& adapter, const json::Value& request) {
   if (!request.is_object()) throw std::invalid_argument("The request is not a JSON object");
   const json::Value* id = request.find("id");
-  if (!id) return invalid_request(nullptr, "Missing request ID");
+  if (!id) return failure(nullptr, error_object(errors::missing_request_id));
   const json::Value& method = member_or_null(request, "method");
-  if (is_empty_method(method)) return invalid_request(id, "Missing method");
+  if (is_empty_method(method)) return failure(id, error_object(errors::missing_method));
 
   try {
     const NamedOperation* operation =
         method.is_string() ? find_operation(method.as_string()) : nullptr;
     if (!operation) {
       // The name may be as long as the line: put together once, at its size.
-      std::string message = "Unknown method: ";
+      std::string message(errors::unknown_method.message);
       if (method.is_string()) {
         message += method.as_string();
       } else {
         json::write(method, message);
       }
-      return failure(id, error_object("method_not_found", std::move(message)));
+      return failure(id, error_object(errors::unknown_method.code, std::move(message)));
     }
     return json::object_of("id", *id, "ok", true, "result", operation->run(adapter, request));
   } catch (const ProtocolError& error) {
     return failure(id, json::object_of("code", error.code(), "message", error.what(), "details",
                                        error.details()));
   } catch (const std::exception& error) {
-    return failure(id, error_object("internal_error", error.what()));
+    return failure(id, error_object(errors::internal_error, error.what()));
   }
 }

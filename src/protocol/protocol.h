@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "json/value.h"
+#include "protocol/error_codes.h"
 
 // A condition the client is expected to handle: travels to the client with
 // its own code, message and details.
@@ -15,6 +16,9 @@ class ProtocolError : public std::runtime_error {
  public:
   ProtocolError(std::string code, const std::string& message, json::Value details = nullptr)
       : std::runtime_error(message), code_(std::move(code)), details_(std::move(details)) {}
+  // One of the table's errors, `named` added to its message.
+  explicit ProtocolError(const ErrorCode& error, std::string_view named = {})
+      : ProtocolError(std::string(error.code), std::string(error.message).append(named)) {}
 
   const std::string& code() const { return code_; }
   const json::Value& details() const { return details_; }
