@@ -18,6 +18,7 @@
 #include "json/writer.h"
 #include "loaded_inputs.h"
 #include "simdjson_writer.h"
+#include "stream/process_memory.h"
 
 namespace {
 
@@ -237,10 +238,14 @@ void SimdjsonCaptureReencode(benchmark::State& state) {
   set_bytes(state, reply.size());
 }
 
+// The flood's reading and writing share one workspace, as the loop's do.
 void FloodParse(benchmark::State& state) {
   const auto& lines = bench::loaded_inputs().flood_lines;
+  json::Workspace workspace(kKeptWorkspaceBytes);
   for (auto _ : state) {
-    for (std::string_view line : lines) benchmark::DoNotOptimize(json::parse(line));
+    for (std::string_view line : lines) {
+      benchmark::DoNotOptimize(json::parse(line, json::Encoding::utf8, workspace));
+    }
   }
   set_items(state, lines.size());
 }
@@ -248,10 +253,11 @@ void FloodParse(benchmark::State& state) {
 void FloodParseWrite(benchmark::State& state) {
   const auto& lines = bench::loaded_inputs().flood_lines;
   json::TextBuffer out;
+  json::Workspace workspace(kKeptWorkspaceBytes);
   for (auto _ : state) {
     for (std::string_view line : lines) {
       out.clear();
-      json::write(json::parse(line), out);
+      json::write(json::parse(line, json::Encoding::utf8, workspace), out, workspace);
       benchmark::DoNotOptimize(out.view().data());
     }
   }

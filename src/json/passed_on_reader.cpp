@@ -39,8 +39,8 @@ std::string_view text_between(const unsigned char* from, const unsigned char* to
 
 // A value that was checked and counted: kept as text where it writes as it
 // stands, built otherwise.
-Value pass_on(std::string text, TextUse use, Encoding encoding) {
-  if (!use.writes_as_text) return parse(text, encoding);
+Value pass_on(std::string text, TextUse use, Encoding encoding, Workspace& workspace) {
+  if (!use.writes_as_text) return parse(text, encoding, workspace);
   return detail::TextKeeper::keep(std::move(text), use.written_size);
 }
 
@@ -56,8 +56,9 @@ bool is_named(std::string_view name, std::span<const std::string_view> names) {
 class MemberPicker {
  public:
   MemberPicker(const unsigned char* begin, const unsigned char* end,
-               std::span<const std::string_view> read, std::span<const std::string_view> passed_on)
-      : counter_(begin, end), read_(read), passed_on_(passed_on) {
+               std::span<const std::string_view> read, std::span<const std::string_view> passed_on,
+               Workspace& workspace)
+      : counter_(begin, end), read_(read), passed_on_(passed_on), workspace_(workspace) {
     kept_.reserve(2 * (read.size() + passed_on.size()));
   }
 
@@ -134,11 +135,12 @@ class MemberPicker {
     const std::string_view text = text_between(value_start_, after);
     if (way_ == Way::read) {
       kept_.emplace_back(name_);
-      kept_.push_back(detail::parse_valid_text(text));
+      kept_.push_back(detail::parse_valid_text(text, workspace_));
     } else if (way_ == Way::pass_on) {
       kept_.emplace_back(name_);
-      kept_.push_back(pass_on(
-          std::string(text), {counter_.written_size(), counter_.writes_as_text()}, Encoding::utf8));
+      kept_.push_back(pass_on(std::string(text),
+                              {counter_.written_size(), counter_.writes_as_text()}, Encoding::utf8,
+                              workspace_));
     }
     counting_ = false;
   }
@@ -146,6 +148,7 @@ class MemberPicker {
   SizeCounter counter_;
   const std::span<const std::string_view> read_;
   const std::span<const std::string_view> passed_on_;
+  Workspace& workspace_;
   std::vector<Value> kept_;
   std::size_t depth_ = 0;
   const unsigned char* name_quote_ = nullptr;
@@ -164,11 +167,18 @@ Value parse_to_pass_on(std::string text, Encoding encoding) {
 
 Value pass_on_checked_text(std::string text, Encoding encoding) {
   const TextUse use = detail::check_text(bytes_of(text), bytes_of(text) + text.size());
-  return pass_on(std::move(text), use, encoding);
+  Workspace workspace;
+  return pass_on(std::move(text), use, encoding, workspace);
 }
 
 Value parse_members(std::string_view text, std::span<const std::string_view> read,
                     std::span<const std::string_view> passed_on) {
+  Workspace workspace;
+  return parse_members(text, read, passed_on, workspace);
+}
+
+Value parse_members(std::string_view text, std::span<const std::string_view> read,
+                    std::span<const std::string_view> passed_on, Workspace& workspace) {
   check_encoding(text, Encoding::utf8);
   const unsigned char* const begin = bytes_of(text);
   const unsigned char* const end = begin + text.size();
@@ -176,12 +186,11 @@ Value parse_members(std::string_view text, std::span<const std::string_view> rea
   if (first == end || *first != '{') {
     // Checked before it is copied: a line that is no JSON costs no copy.
     const TextUse use = detail::check_text(begin, end);
-    return pass_on(std::string(text), use, Encoding::utf8);
+    return pass_on(std::string(text), use, Encoding::utf8, workspace);
   }
-  MemberPicker picker(begin, end, read, passed_on);
+  MemberPicker picker(begin, end, read, passed_on, workspace);
   detail::walk_text(begin, end, picker);
-  std::vector<std::uint32_t> slots;
-  return detail::assemble_object(picker.kept().begin(), picker.kept().end(), slots);
+  return detail::assemble_object(picker.kept().begin(), picker.kept().end(), workspace.slots);
 }
 
 }  // namespace json

@@ -21,54 +21,26 @@ namespace {
 
 const char* chars(const unsigned char* p) { return reinterpret_cast<const char*>(p); }
 
-// An open container while it is read: where its elements begin on the
-// stack of finished values.
-struct Frame {
-  std::size_t start;
-  bool is_object;
-};
-
-// What reading needs besides the text. Each thread keeps one from one parse
-// to the next, so that reading a request line allocates only for the value
-// it makes. After each parse, the values, slots and scratch text that grew
-// beyond a mebibyte are let go; the frames, one per open container, stay.
-struct Workspace {
-  std::vector<Value> values;
-  std::vector<Frame> frames;
-  std::vector<std::uint32_t> slots;
-  std::string scratch;
-
-  void clear() {
-    values.clear();
-    frames.clear();
-  }
-  void release_if_large() {
-    constexpr std::size_t kLargeBytes = 1 << 20;
-    if (values.capacity() * sizeof(Value) > kLargeBytes) values = {};
-    if (slots.capacity() * sizeof(std::uint32_t) > kLargeBytes) slots = {};
-    if (scratch.capacity() > kLargeBytes) scratch = {};
-  }
-};
-
 // Builds values from the grammar's pieces: finished values wait on
 // `values_` (an object's as name, value, name, value...) until their
 // container closes, and `frames_` records where each open container's
-// elements begin.
+// elements begin. Its stacks are the workspace's, emptied again when it is
+// done.
 class ValueBuilder {
  public:
   explicit ValueBuilder(Workspace& workspace)
       : workspace_(workspace),
         values_(workspace.values),
-        frames_(workspace.frames),
+        frames_(workspace.open_reads),
         slots_(workspace.slots),
         scratch_(workspace.scratch) {
-    workspace_.clear();
+    clear();
   }
   ValueBuilder(const ValueBuilder&) = delete;
   ValueBuilder& operator=(const ValueBuilder&) = delete;
   ~ValueBuilder() {
-    workspace_.clear();
-    workspace_.release_if_large();
+    clear();
+    workspace_.give_back_built_room();
   }
 
   Value take() { return std::move(values_.back()); }
@@ -78,7 +50,7 @@ class ValueBuilder {
   }
 
   void close(bool, const unsigned char*) {
-    const Frame frame = frames_.back();
+    const detail::OpenRead frame = frames_.back();
     frames_.pop_back();
     const auto first = values_.begin() + static_cast<std::ptrdiff_t>(frame.start);
     Value container =
@@ -155,9 +127,14 @@ class ValueBuilder {
   }
 
  private:
+  void clear() {
+    values_.clear();
+    frames_.clear();
+  }
+
   Workspace& workspace_;
   std::vector<Value>& values_;
-  std::vector<Frame>& frames_;
+  std::vector<detail::OpenRead>& frames_;
   std::vector<std::uint32_t>& slots_;
   std::string& scratch_;
   std::string_view plain_;
@@ -173,10 +150,15 @@ void check_encoding(std::string_view text, Encoding encoding) {
   }
 }
 
-Value parse(std::string_view text, Encoding encoding) {
+Value parse(std::string_view text, Encoding encoding, Workspace& workspace) {
   // Checked whole, at once, so that strings can be taken as they stand.
   check_encoding(text, encoding);
-  return detail::parse_valid_text(text);
+  return detail::parse_valid_text(text, workspace);
+}
+
+Value parse(std::string_view text, Encoding encoding) {
+  Workspace workspace;
+  return parse(text, encoding, workspace);
 }
 
 namespace detail {
@@ -185,11 +167,11 @@ std::string string_text(std::string_view quoted) {
   if (quoted.find('\\') == std::string_view::npos) {
     return std::string(quoted.substr(1, quoted.size() - 2));
   }
-  return std::move(parse_valid_text(quoted).as_string());
+  Workspace workspace;
+  return std::move(parse_valid_text(quoted, workspace).as_string());
 }
 
-Value parse_valid_text(std::string_view text) {
-  thread_local Workspace workspace;
+Value parse_valid_text(std::string_view text, Workspace& workspace) {
   ValueBuilder builder(workspace);
   const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
   detail::walk_text(begin, begin + text.size(), builder);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "json/value.h"
+#include "json/workspace.h"
 
 namespace json {
 
@@ -21,6 +22,7 @@ class ParseError : public std::runtime_error {
 enum class Encoding { utf8, wtf8 };
 
 // Throws ParseError when `text` is not exactly one JSON value.
+Value parse(std::string_view text, Encoding encoding, Workspace& workspace);
 Value parse(std::string_view text, Encoding encoding = Encoding::utf8);
 
 // Throws ParseError when `text` is not in `encoding`.
@@ -44,11 +46,13 @@ Value pass_on_checked_text(std::string text, Encoding encoding);
 // a name repeats, the last value counts. A value that is not an object is
 // passed on whole. Throws ParseError as parse does.
 Value parse_members(std::string_view text, std::span<const std::string_view> read,
+                    std::span<const std::string_view> passed_on, Workspace& workspace);
+Value parse_members(std::string_view text, std::span<const std::string_view> read,
                     std::span<const std::string_view> passed_on);
 
 namespace detail {
 // parse, for text whose encoding has been checked already.
-Value parse_valid_text(std::string_view text);
+Value parse_valid_text(std::string_view text, Workspace& workspace);
 
 // The text of a string that has been checked, given with its quotes.
 std::string string_text(std::string_view quoted);

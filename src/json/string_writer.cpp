@@ -1,5 +1,8 @@
 #include "json/string_writer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "json/escapes.h"
 #include "json/utf8_validation.h"
 #include "json/writer.h"
@@ -16,6 +19,17 @@ char* put_stop(const unsigned char*& p, char* o) {
 char* put_string(std::string_view text, char* o) {
   auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
+  // A short text of printable ASCII, such as most member names, is copied as
+  // it stands: sooner than the check and a run are set up.
+  constexpr std::size_t kShort = 16;
+  if (text.size() <= kShort &&
+      std::all_of(p, end, [](unsigned char c) { return is_plain_ascii(c); })) {
+    *o++ = '"';
+    std::memcpy(o, p, text.size());
+    o += text.size();
+    *o++ = '"';
+    return o;
+  }
   // Checked whole first, so that the runs can take the text as it stands.
   if (!is_valid_utf8(p, text.size()) && !is_valid_wtf8(p, text.size())) {
     throw WriteError("string is not well-formed WTF-8");

@@ -8,6 +8,7 @@
 #include "json/json_text_writer.h"
 #include "json/plain_expansion.h"
 #include "json/string_writer.h"
+#include "json/workspace.h"
 
 namespace json {
 namespace {
@@ -74,22 +75,23 @@ bool put_start(const Value& value, char*& o) {
 }
 
 // Walks the tree with an explicit stack of open containers, so that deep
-// nesting cannot overflow the call stack. Each thread keeps its stack from
-// one write to the next: a reply then needs no allocation of its own.
-char* put_tree(const Value& root, char* o) {
-  struct Open {
-    const Value* container;
-    std::size_t next;
-  };
-  thread_local std::vector<Open> open;
+// nesting cannot overflow the call stack; the stack is the workspace's, kept
+// from one write to the next. From `first_member` on, `root` is an object
+// whose members before it are written already.
+char* put_tree(const Value& root, char* o, std::vector<detail::OpenWrite>& open,
+               std::size_t first_member = 0) {
   open.clear();
   const Value* current = &root;
+  if (first_member != 0) {
+    open.push_back({&root, first_member});
+    current = nullptr;
+  }
   for (;;) {
-    if (put_start(*current, o)) open.push_back({current, 0});
+    if (current != nullptr && put_start(*current, o)) open.push_back({current, 0});
     current = nullptr;
     while (current == nullptr) {
       if (open.empty()) return o;
-      Open& top = open.back();
+      detail::OpenWrite& top = open.back();
       if (top.container->is_array()) {
         const Array& elements = top.container->as_array();
         if (top.next == elements.size()) {
@@ -123,62 +125,108 @@ enum class TextRoom { bound, exact };
 // More than the written text can take: a text's every byte can become six
 // (or what it takes exactly), a kept text takes what its check counted, and
 // nothing else is longer than its digits plus a separator. The writer claims
-// this much room once and then writes without further checks.
-std::size_t size_bound(const Value& root, TextRoom texts = TextRoom::bound) {
+// this much room once and then writes without further checks. From
+// `first_member` on, only those members of the object `root` count.
+std::size_t size_bound(const Value& root, TextRoom texts, std::vector<const Value*>& pending,
+                       std::size_t first_member = 0) {
   const auto text_room = [texts](const std::string& text) {
     return texts == TextRoom::exact ? detail::written_string_size(text)
                                     : detail::string_bound(text.size());
   };
   constexpr std::size_t kScalar = detail::kNumberRoom;  // a number, a literal, a separator
-  thread_local std::vector<const Value*> pending;
-  pending.assign(1, &root);
-  std::size_t bound = 0;
+  // What a value takes, but for the elements of a container, which are
+  // added to `pending`.
+  const auto room_of = [&](const Value& value) -> std::size_t {
+    switch (value.type()) {
+      case Type::string:
+        return text_room(value.as_string()) + kScalar;
+      case Type::integer:
+        return value.as_integer().digits.size() + kScalar;
+      case Type::json_text:
+        return value.as_json_text().written_size() + kScalar;
+      case Type::array:
+        for (const Value& element : value.as_array()) pending.push_back(&element);
+        return kScalar;
+      case Type::object: {
+        std::size_t names = kScalar;
+        for (const Member& member : value.as_object()) {
+          names += text_room(member.first) + kScalar;
+          pending.push_back(&member.second);
+        }
+        return names;
+      }
+      default:
+        return kScalar;
+    }
+  };
+  pending.clear();
+  std::size_t bound = detail::kExpansionSlack;
+  if (first_member == 0) {
+    bound += room_of(root);
+  } else {
+    bound += kScalar;
+    const Object& members = root.as_object();
+    for (std::size_t i = first_member; i < members.size(); ++i) {
+      bound += text_room(members[i].first) + kScalar;
+      pending.push_back(&members[i].second);
+    }
+  }
   while (!pending.empty()) {
     const Value& value = *pending.back();
     pending.pop_back();
-    switch (value.type()) {
-      case Type::string:
-        bound += text_room(value.as_string()) + kScalar;
-        break;
-      case Type::integer:
-        bound += value.as_integer().digits.size() + kScalar;
-        break;
-      case Type::json_text:
-        bound += value.as_json_text().written_size() + kScalar;
-        break;
-      case Type::array:
-        bound += kScalar;
-        for (const Value& element : value.as_array()) pending.push_back(&element);
-        break;
-      case Type::object:
-        bound += kScalar;
-        for (const Member& member : value.as_object()) {
-          bound += text_room(member.first) + kScalar;
-          pending.push_back(&member.second);
-        }
-        break;
-      default:
-        bound += kScalar;
-    }
+    bound += room_of(value);
   }
-  return bound + detail::kExpansionSlack;
+  return bound;
+}
+
+// Up to this, a reply's room is claimed at the bound, which costs no pass
+// over its texts; beyond, at its real size, so that a reply which fits in
+// memory is never refused for the room its bound would take.
+constexpr std::size_t kBoundClaimedUpTo = std::size_t{1} << 20;
+
+// The room to claim in a buffer for `root` (from `first_member` on).
+std::size_t room_for(const Value& root, Workspace& workspace, std::size_t first_member = 0) {
+  const std::size_t bound = size_bound(root, TextRoom::bound, workspace.pending, first_member);
+  if (bound <= kBoundClaimedUpTo) return bound;
+  return size_bound(root, TextRoom::exact, workspace.pending, first_member);
 }
 
 }  // namespace
 
+void write(const Value& value, TextBuffer& out, Workspace& workspace) {
+  char* o = out.room(room_for(value, workspace));
+  out.commit(put_tree(value, o, workspace.open_writes));
+}
+
 void write(const Value& value, TextBuffer& out) {
-  char* o = out.room(size_bound(value));
-  out.commit(put_tree(value, o));
+  Workspace workspace;
+  write(value, out, workspace);
+}
+
+void write_first_member(std::string_view name, const Value& value, TextBuffer& out,
+                        Workspace& workspace) {
+  char* o = out.room(detail::string_bound(name.size()) + 3 + room_for(value, workspace));
+  *o++ = '{';
+  o = put_string(name, o);
+  o = put(": ", o);
+  out.commit(put_tree(value, o, workspace.open_writes));
+}
+
+void write_members_from(const Value& object, std::size_t first, TextBuffer& out,
+                        Workspace& workspace) {
+  char* o = out.room(room_for(object, workspace, first));
+  out.commit(put_tree(object, o, workspace.open_writes, first));
 }
 
 void write(const Value& value, std::string& out) {
   // A string clears all the room it is given, so it is given no more than a
   // few bytes beyond what the text takes; and the text is written straight
   // into it, not into other room first, so that a long one is held once.
+  Workspace workspace;
   const std::size_t start = out.size();
-  out.resize(start + size_bound(value, TextRoom::exact));
+  out.resize(start + size_bound(value, TextRoom::exact, workspace.pending));
   try {
-    const char* end = put_tree(value, out.data() + start);
+    const char* end = put_tree(value, out.data() + start, workspace.open_writes);
     out.resize(static_cast<std::size_t>(end - out.data()));
   } catch (...) {
     out.resize(start);

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <stdexcept>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "json/text_buffer.h"
 #include "json/value.h"
+#include "json/workspace.h"
 
 namespace json {
 
@@ -18,9 +21,18 @@ class WriteError : public std::runtime_error {
 
 // Appends the JSON text of `value` to `out`. Throws WriteError, leaving `out`
 // as it was, when a string is not well-formed WTF-8.
+void write(const Value& value, TextBuffer& out, Workspace& workspace);
 void write(const Value& value, TextBuffer& out);
 void write(const Value& value, std::string& out);
 std::string write(const Value& value);
+
+// An object written in two steps, the same text as writing it whole: first
+// `{"<name>": <value>`, its first member; later the members of `object`
+// from the one at `first` on, as they follow those: `, "<name>": <value>}`.
+void write_first_member(std::string_view name, const Value& value, TextBuffer& out,
+                        Workspace& workspace);
+void write_members_from(const Value& object, std::size_t first, TextBuffer& out,
+                        Workspace& workspace);
 
 // Appends the text of one double as written inside JSON (100.0, 1e+16, NaN).
 void write_number(double number, std::string& out);

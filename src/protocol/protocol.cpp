@@ -17,10 +17,6 @@ json::Value error_object(std::string_view code, std::string message) {
   return json::object_of("code", code, "message", std::move(message));
 }
 
-json::Value error_object(const ErrorCode& error) {
-  return error_object(error.code, std::string(error.message));
-}
-
 json::Value failure(const json::Value* id, json::Value error) {
   json::Object reply;
   if (id) reply.emplace_back("id", *id);
@@ -132,12 +128,16 @@ json::Value HostAdapter::replace_range(const json::Value&, const json::Value&, c
 }
 json::Value HostAdapter::replace_ranges(const json::Value&) { lacks("replace_ranges"); }
 
+json::Value error_reply(const json::Value* id, const ErrorCode& error) {
+  return failure(id, error_object(error.code, std::string(error.message)));
+}
+
 json::Value handle_request(HostAdapter& adapter, const json::Value& request) {
   if (!request.is_object()) throw std::invalid_argument("The request is not a JSON object");
   const json::Value* id = request.find("id");
-  if (!id) return failure(nullptr, error_object(errors::missing_request_id));
+  if (!id) return error_reply(nullptr, errors::missing_request_id);
   const json::Value& method = member_or_null(request, "method");
-  if (is_empty_method(method)) return failure(id, error_object(errors::missing_method));
+  if (is_empty_method(method)) return error_reply(id, errors::missing_method);
 
   try {
     const NamedOperation* operation =

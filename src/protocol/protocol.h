@@ -58,6 +58,10 @@ inline constexpr std::string_view kPassedOnRequestMembers[] = {"id", "items"};
 inline constexpr std::string_view kReadRequestMembers[] = {"method", "objectId", "start",
                                                            "end",    "expected", "replacement"};
 
+// The reply to a request that failed with one of the table's errors: with
+// the request's `id`, or without an `id` member where `id` is null.
+json::Value error_reply(const json::Value* id, const ErrorCode& error);
+
 // Validates `request` and calls the operation it names. Never throws for a
 // request that is a JSON object; throws for anything else, which the loop
 // answers as a line it could not complete.

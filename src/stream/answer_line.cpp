@@ -1,7 +1,7 @@
 #include "stream/answer_line.h"
 
-#include <cstdint>
-#include <functional>
+#include <string>
+#include <utility>
 
 #include "json/reader.h"
 #include "json/writer.h"
@@ -10,45 +10,131 @@
 
 namespace {
 
-constexpr std::string_view kInvalidJsonLine =
-    R"({"ok": false, "error": {"code": "invalid_request", "message": "Invalid JSON"}})"
-    "\r\n";
-
 // True when every character of `line` is white space. Bytes that are not
 // WTF-8 make the line non-blank: the parser then refuses it.
 bool is_blank(std::string_view line) {
   return text::for_each_wtf8_code_point(line, [](char32_t c) { return is_unicode_space(c); });
 }
 
+// The replies that must be written where nothing more can be built, each
+// written once, with its CR LF.
+std::string line_of(const json::TextBuffer& written) { return std::string(written.view()) + "\r\n"; }
+
+// The reply to a line that cannot be completed, whole.
+const std::string& invalid_json_line() {
+  static const std::string line = [] {
+    json::TextBuffer out;
+    json::write(error_reply(nullptr, errors::invalid_json), out);
+    return line_of(out);
+  }();
+  return line;
+}
+
+// What follows a reply's `{"id": <id>` when the reply to a request that ran
+// cannot be built.
+const std::string& reply_too_large_rest() {
+  static const std::string rest = [] {
+    const json::Value id;
+    json::TextBuffer out;
+    json::Workspace workspace;
+    json::write_members_from(error_reply(&id, errors::reply_too_large), 1, out, workspace);
+    return line_of(out);
+  }();
+  return rest;
+}
+
 }  // namespace
 
-bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, json::TextBuffer& out,
-                 const std::function<void()>& line_read) {
-  if (!line) {
-    out.append(kInvalidJsonLine);
-    return true;
+LineAnswer::LineAnswer(std::optional<std::string_view> line, json::TextBuffer& out,
+                       json::Workspace& workspace)
+    : out_(out), workspace_(workspace), mark_(out.size()) {
+  if (line && is_blank(*line)) {
+    kind_ = Kind::blank;
+    return;
   }
-  if (is_blank(*line)) return false;
-  const std::size_t mark = out.size();
-  // Room for the failure's reply is claimed first, so that answering a
-  // request that ran out of memory needs none.
-  out.room(kInvalidJsonLine.size());
   try {
+    // Room for the failure's reply is claimed first, so that answering a
+    // line that ran out of memory needs none.
+    out_.room(invalid_json_line().size());
+    if (!line) return;
     // Members no operation uses are checked and dropped, and the id and the
     // items are kept as their text: a long line costs little beyond itself,
-    // and once read it may go. The request is freed before the reply is
-    // written.
-    const json::Value reply = [&] {
-      const json::Value request =
-          json::parse_members(*line, kReadRequestMembers, kPassedOnRequestMembers);
-      if (line_read) line_read();
-      return handle_request(adapter, request);
-    }();
-    json::write(reply, out);
-    out.append("\r\n");
+    // and once read it may go.
+    request_ = json::parse_members(*line, kReadRequestMembers, kPassedOnRequestMembers, workspace_);
+    kind_ = Kind::request;
   } catch (...) {
-    out.truncate(mark);
-    out.append(kInvalidJsonLine);
   }
-  return true;
+}
+
+bool LineAnswer::write_head(const json::Value& id) {
+  try {
+    out_.append("{\"id\": ");
+    json::write(id, out_, workspace_);
+    out_.room(reply_too_large_rest().size());
+    head_end_ = out_.size();
+    return true;
+  } catch (...) {
+    out_.truncate(mark_);
+    return false;
+  }
+}
+
+void LineAnswer::carry_out(HostAdapter& adapter) {
+  if (kind_ != Kind::request) return;
+  const json::Value* id = request_->is_object() ? request_->find("id") : nullptr;
+  if (id && !write_head(*id)) {
+    // Not even its id could be written: the request is not run.
+    kind_ = Kind::unreadable;
+  } else {
+    try {
+      reply_ = handle_request(adapter, *request_);
+    } catch (...) {
+      // A line that is no request, or a reply that could not be built.
+    }
+  }
+  request_.reset();
+}
+
+bool LineAnswer::write_built_reply() {
+  if (!reply_) return false;
+  try {
+    if (head_end_) {
+      json::write_members_from(*reply_, 1, out_, workspace_);
+    } else {
+      json::write(*reply_, out_, workspace_);
+    }
+    out_.append("\r\n");
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void LineAnswer::write_reply() {
+  if (kind_ == Kind::blank) return;
+  if (kind_ == Kind::unreadable || !write_built_reply()) {
+    // Into the room claimed for it.
+    if (head_end_) {
+      out_.truncate(*head_end_);
+      out_.append(reply_too_large_rest());
+    } else {
+      out_.truncate(mark_);
+      out_.append(invalid_json_line());
+    }
+  }
+  reply_.reset();
+}
+
+bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, json::TextBuffer& out,
+                 json::Workspace& workspace) {
+  LineAnswer answer(line, out, workspace);
+  answer.carry_out(adapter);
+  answer.write_reply();
+  return answer.has_reply();
+}
+
+bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line,
+                 json::TextBuffer& out) {
+  json::Workspace workspace;
+  return answer_line(adapter, line, out, workspace);
 }

@@ -5,6 +5,8 @@
 #include <malloc.h>
 #endif
 
+#include "stream/line_splitter.h"
+
 void keep_freed_memory() {
 #ifdef __GLIBC__
   // Blocks of what is kept, and smaller, come from the heap, where a freed
@@ -21,4 +23,22 @@ void give_back_freed_memory() {
 #ifdef __GLIBC__
   ::malloc_trim(kKeptFreeHeapBytes);
 #endif
+}
+
+void RequestMemory::line_read(LineSplitter& lines) {
+  long_line_ = lines.release_line();
+  if (long_line_) give_back_freed_memory();
+}
+
+void RequestMemory::request_done() {
+  if (long_line_) give_back_freed_memory();
+}
+
+void RequestMemory::reply_written(json::TextBuffer& reply, json::Workspace& workspace) {
+  const bool grew = reply.capacity() > reply_room_;
+  const bool reply_given_back = reply.clear_keeping(kKeptReplyBytes);
+  const bool workspace_given_back = workspace.give_back_beyond_kept();
+  if (reply_given_back || workspace_given_back || grew || long_line_) give_back_freed_memory();
+  reply_room_ = reply.capacity();
+  long_line_ = false;
 }

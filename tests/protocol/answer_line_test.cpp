@@ -117,8 +117,13 @@ TEST(AnswerLine, AContainerAsTheMethodIsReadFromItsText) {
 TEST(AnswerLine, SaysWhenTheLineIsRead) {
   EchoAdapter adapter;
   json::TextBuffer out;
+  json::Workspace workspace;
   std::string line = R"({"id": "x", "method": "capabilities"})";
-  ASSERT_TRUE(answer_line(adapter, line, out, [&] { line.assign(line.size(), '?'); }));
+  LineAnswer answer(line, out, workspace);
+  line.assign(line.size(), '?');
+  answer.carry_out(adapter);
+  answer.write_reply();
+  ASSERT_TRUE(answer.has_reply());
   EXPECT_TRUE(out.view().starts_with(R"({"id": "x", "ok": true)")) << out.view();
 }
 
