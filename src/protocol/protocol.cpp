@@ -1,5 +1,6 @@
 #include "protocol/protocol.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -156,6 +157,9 @@ json::Value handle_request(HostAdapter& adapter, const json::Value& request) {
   } catch (const ProtocolError& error) {
     return failure(id, json::object_of("code", error.code(), "message", error.what(), "details",
                                        error.details()));
+  } catch (const std::bad_alloc&) {
+    // What ran, ran: the client must not take the document for unchanged.
+    return error_reply(id, errors::reply_too_large);
   } catch (const std::exception& error) {
     return failure(id, error_object(errors::internal_error, error.what()));
   }

@@ -339,6 +339,57 @@ class LinesTooLargeForMemory(unittest.TestCase):
                          + INVALID)
 
 
+@unittest.skipIf("ASAN_OPTIONS" in os.environ,
+                 "an address-space limit leaves the sanitizers no room")
+class RepliesOfRequestsThatRan(unittest.TestCase):
+    """replace_ranges has changed the document, and its stale_text reply
+    quotes a range of tens of megabytes: a reply that fits in memory is
+    written whole; one that does not is an internal_error with the id, never
+    "Invalid JSON", which would tell the client to fix its request rather
+    than capture again."""
+
+    LIMIT = 300 << 20
+    EDITS = (b'{"id": 7, "method": "replace_ranges", "items": [{"objectId": "1", "start": 0, '
+             b'"end": 1, "replacement": "b"}, {"objectId": "1", "start": 2, "end": 3, '
+             b'"expected": "a", "replacement": "c"}]}\n')
+
+    @staticmethod
+    def mismatch(range_bytes):
+        return b'"mismatch:' + b"x" * range_bytes + b'!==a"'
+
+    def answer(self, range_bytes):
+        """The replies to the edits, then to a document_identity, when the
+        second guard finds a range of `range_bytes` bytes."""
+        mismatch = self.mismatch(range_bytes)
+
+        def stale(seq):
+            return b"".join([b'{"seq": %d, "value": {"bytes": %d}}\n' % (seq, len(mismatch)),
+                             mismatch, b"\n"])
+
+        with tempfile.TemporaryDirectory() as runtime:
+            host = FakeHost(runtime, stale)
+            out, status, err = run_sidecar(
+                runtime, self.EDITS + b'{"id": 8, "method": "document_identity"}\n',
+                address_space=self.LIMIT)
+            host.close()
+        self.assertEqual((status, err), (0, b""))
+        edits, identity, end = out.split(b"\r\n")
+        self.assertEqual((identity + b"\r\n", end), (reply(
+            {"id": 8, "ok": True, "result": {"id": "a.ai", "path": "/a.ai"}}), b""))
+        return json.loads(edits)
+
+    def test_a_reply_that_fits_in_memory_is_written(self):
+        answer = self.answer(45 << 20)
+        self.assertEqual((answer["id"], answer["error"]["code"]), (7, "stale_text"))
+        self.assertTrue(answer["error"]["message"] == "Text mismatch: " + self.mismatch(
+            45 << 20).decode(), "the message is not the reply quoted whole")
+
+    def test_one_that_does_not_says_so_with_the_id(self):
+        self.assertEqual(self.answer(110 << 20), {
+            "id": 7, "ok": False,
+            "error": {"code": "internal_error", "message": "The reply is too large to build"}})
+
+
 class BytesThatAreNotText(unittest.TestCase):
     # Each line is followed by a request that must be answered as usual.
     LINES = [
