@@ -124,9 +124,10 @@ class MemberPicker {
   // their type, and built they may take many times their text.
   void value_begins(const unsigned char* at, bool is_container) {
     value_start_ = at;
-    way_ = is_named(name_, read_) && !is_container                 ? Way::read
-           : is_named(name_, read_) || is_named(name_, passed_on_) ? Way::pass_on
-                                                                   : Way::skip;
+    const bool read = is_named(name_, read_);
+    way_ = read && !is_container                 ? Way::read
+           : read || is_named(name_, passed_on_) ? Way::pass_on
+                                                 : Way::skip;
     counting_ = way_ == Way::pass_on;
     if (counting_) counter_.reset();
   }

@@ -203,9 +203,10 @@ void write(const Value& value, TextBuffer& out) {
   write(value, out, workspace);
 }
 
-void write_first_member(std::string_view name, const Value& value, TextBuffer& out,
-                        Workspace& workspace) {
-  char* o = out.room(detail::string_bound(name.size()) + 3 + room_for(value, workspace));
+void write_first_member(std::string_view name, const Value& value, std::size_t room_after,
+                        TextBuffer& out, Workspace& workspace) {
+  char* o =
+      out.room(detail::string_bound(name.size()) + 3 + room_for(value, workspace) + room_after);
   *o++ = '{';
   o = put_string(name, o);
   o = put(": ", o);

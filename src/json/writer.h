@@ -27,10 +27,12 @@ void write(const Value& value, std::string& out);
 std::string write(const Value& value);
 
 // An object written in two steps, the same text as writing it whole: first
-// `{"<name>": <value>`, its first member; later the members of `object`
-// from the one at `first` on, as they follow those: `, "<name>": <value>}`.
-void write_first_member(std::string_view name, const Value& value, TextBuffer& out,
-                        Workspace& workspace);
+// `{"<name>": <value>`, its first member, with `room_after` bytes of room
+// claimed beyond it at once (so that what follows, if it fits, moves no
+// long member); later the members of `object` from the one at `first` on,
+// as they follow those: `, "<name>": <value>}`.
+void write_first_member(std::string_view name, const Value& value, std::size_t room_after,
+                        TextBuffer& out, Workspace& workspace);
 void write_members_from(const Value& object, std::size_t first, TextBuffer& out,
                         Workspace& workspace);
 

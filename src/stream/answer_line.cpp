@@ -1,5 +1,6 @@
 #include "stream/answer_line.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -18,7 +19,9 @@ bool is_blank(std::string_view line) {
 
 // The replies that must be written where nothing more can be built, each
 // written once, with its CR LF.
-std::string line_of(const json::TextBuffer& written) { return std::string(written.view()) + "\r\n"; }
+std::string line_of(const json::TextBuffer& written) {
+  return std::string(written.view()) + "\r\n";
+}
 
 // The reply to a line that cannot be completed, whole.
 const std::string& invalid_json_line() {
@@ -67,10 +70,13 @@ LineAnswer::LineAnswer(std::optional<std::string_view> line, json::TextBuffer& o
 }
 
 bool LineAnswer::write_head(const json::Value& id) {
+  // Room for the rest of most replies is claimed with it, and always for the
+  // rest of the one that says the reply could not be built: a long id is
+  // then not moved to make room for what follows it.
+  constexpr std::size_t kRestOfMostReplies = std::size_t{4} << 10;
   try {
-    out_.append("{\"id\": ");
-    json::write(id, out_, workspace_);
-    out_.room(reply_too_large_rest().size());
+    json::write_first_member("id", id, std::max(kRestOfMostReplies, reply_too_large_rest().size()),
+                             out_, workspace_);
     head_end_ = out_.size();
     return true;
   } catch (...) {
