@@ -31,11 +31,11 @@ void SizeCounter::check_raw_neighbour(std::uint32_t code_point, const unsigned c
   const unsigned char* const after = backslash + 6;
   if (text::is_low_surrogate(code_point) && backslash - begin_ >= 3 && backslash[-3] == 0xED &&
       backslash[-2] >= 0xA0 && backslash[-2] <= 0xAF) {
-    writes_as_text_ = false;
+    joins_surrogates_ = true;
   }
   if (text::is_high_surrogate(code_point) && end_ - after >= 2 && after[0] == 0xED &&
       after[1] >= 0xB0) {
-    writes_as_text_ = false;
+    joins_surrogates_ = true;
   }
 }
 
@@ -51,24 +51,24 @@ void SizeCounter::keep_name(const unsigned char* after) {
 void SizeCounter::close_names() {
   const std::size_t first = name_starts_.back();
   name_starts_.pop_back();
-  if (!writes_as_text_) return;
+  if (repeats_names_) return;
   const auto names = std::span(names_).subspan(first);
   if (names.size() <= kScanLimit) {
-    for (std::size_t i = 1; i < names.size() && writes_as_text_; ++i) {
-      writes_as_text_ = std::find(names.begin(), names.begin() + i, names[i]) ==
-                        names.begin() + static_cast<std::ptrdiff_t>(i);
+    for (std::size_t i = 1; i < names.size() && !repeats_names_; ++i) {
+      repeats_names_ = std::find(names.begin(), names.begin() + i, names[i]) !=
+                       names.begin() + static_cast<std::ptrdiff_t>(i);
     }
   } else {
     std::sort(names.begin(), names.end());
-    writes_as_text_ = std::adjacent_find(names.begin(), names.end()) == names.end();
+    repeats_names_ = std::adjacent_find(names.begin(), names.end()) != names.end();
   }
   names_.resize(first);
 }
 
-TextUse check_text(const unsigned char* begin, const unsigned char* end) {
-  SizeCounter counter(begin, end);
+TextUse check_text(const unsigned char* begin, const unsigned char* end, bool check_names) {
+  SizeCounter counter(begin, end, check_names);
   walk_text(begin, end, counter);
-  return {counter.written_size(), counter.writes_as_text()};
+  return TextUse(counter);
 }
 
 }  // namespace json::detail

@@ -39,29 +39,39 @@ struct FormOnly {
 // bytes that are no text). The names of the open objects wait on `names_`,
 // each as a hash of its text, until their object closes: eight bytes a name,
 // less than most members take in the text. Two names with one hash count as
-// repeated: the values are then built, which writes the same.
+// repeated: resolving the repeats (repeated_names.h) compares the names
+// themselves.
 class SizeCounter {
  public:
-  // The text [begin, end): an escape looks at the bytes around it.
-  SizeCounter(const unsigned char* begin, const unsigned char* end) : begin_(begin), end_(end) {}
+  // The text [begin, end): an escape looks at the bytes around it. A text
+  // known to name no member twice is counted without its names.
+  SizeCounter(const unsigned char* begin, const unsigned char* end, bool check_names = true)
+      : begin_(begin), end_(end), check_names_(check_names) {}
 
   // Ready for another value of the same text.
   void reset() {
     written_ = 0;
-    writes_as_text_ = true;
+    repeats_names_ = false;
+    joins_surrogates_ = false;
     name_starts_.clear();
     names_.clear();
   }
+  // Gives back the room the names took.
+  void give_back_names() {
+    std::vector<std::size_t>().swap(name_starts_);
+    std::vector<std::size_t>().swap(names_);
+  }
 
   std::size_t written_size() const { return written_; }
-  bool writes_as_text() const { return writes_as_text_; }
+  bool repeats_names() const { return repeats_names_; }
+  bool joins_surrogates() const { return joins_surrogates_; }
 
   void open(bool is_object, const unsigned char*) {
     written_ += 2;
-    if (is_object) name_starts_.push_back(names_.size());
+    if (is_object && check_names_) name_starts_.push_back(names_.size());
   }
   void close(bool is_object, const unsigned char*) {
-    if (is_object) close_names();
+    if (is_object && check_names_) close_names();
   }
   void comma() { written_ += 2; }
   void colon() { written_ += 2; }
@@ -85,7 +95,7 @@ class SizeCounter {
     if (text::is_surrogate(code_point)) check_raw_neighbour(code_point, backslash);
   }
   void string_ends(bool is_name, const unsigned char* after) {
-    if (is_name && writes_as_text_) keep_name(after);
+    if (is_name && check_names_ && !repeats_names_) keep_name(after);
   }
 
  private:
@@ -95,24 +105,35 @@ class SizeCounter {
 
   const unsigned char* const begin_;
   const unsigned char* const end_;
+  const bool check_names_;
   const unsigned char* quote_ = nullptr;
   std::size_t written_ = 0;
   bool escaped_ = false;
-  bool writes_as_text_ = true;
+  bool repeats_names_ = false;
+  bool joins_surrogates_ = false;
   std::vector<std::size_t> name_starts_;
   std::vector<std::size_t> names_;
 };
 
-// What SizeCounter found in a whole text.
+// What SizeCounter found in a text.
 struct TextUse {
   std::size_t written_size;
-  bool writes_as_text;
+  bool repeats_names;
+  bool joins_surrogates;
+
+  explicit TextUse(const SizeCounter& counter)
+      : written_size(counter.written_size()),
+        repeats_names(counter.repeats_names()),
+        joins_surrogates(counter.joins_surrogates()) {}
+  // Whether the text can be written in place of its values.
+  bool writes_as_text() const { return !repeats_names && !joins_surrogates; }
 };
 
 // Checks the whole text [begin, end), blanks around the value allowed, and
-// counts it. The bytes must have passed the whole-text UTF-8 (or WTF-8)
-// check. Throws ParseError, with the offset from `begin`, when it is not one
-// well-formed value.
-TextUse check_text(const unsigned char* begin, const unsigned char* end);
+// counts it (without its names, for a text known to name no member twice).
+// The bytes must have passed the whole-text UTF-8 (or WTF-8) check. Throws
+// ParseError, with the offset from `begin`, when it is not one well-formed
+// value.
+TextUse check_text(const unsigned char* begin, const unsigned char* end, bool check_names = true);
 
 }  // namespace json::detail

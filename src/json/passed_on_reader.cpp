@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "json/grammar.h"
 #include "json/object_assembly.h"
 #include "json/reader.h"
+#include "json/repeated_names.h"
 #include "json/utf8_validation.h"
 
 namespace json {
@@ -37,11 +41,26 @@ std::string_view text_between(const unsigned char* from, const unsigned char* to
   return {reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from)};
 }
 
-// A value that was checked and counted: kept as text where it writes as it
-// stands, built otherwise.
-Value pass_on(std::string text, TextUse use, Encoding encoding, Workspace& workspace) {
-  if (!use.writes_as_text) return parse(text, encoding, workspace);
-  return detail::TextKeeper::keep(std::move(text), use.written_size);
+// A value that was checked and counted, `text` its bytes (held in `owned`
+// where the caller gives them, to be taken rather than copied): kept as that
+// text where it writes as it stands; where only repeated names stand in the
+// way, kept as the text of its values, resolved (which costs no more than
+// the text); built otherwise.
+Value pass_on(std::string_view text, const TextUse& use, Encoding encoding, Workspace& workspace,
+              std::string* owned = nullptr) {
+  if (use.writes_as_text()) {
+    return detail::TextKeeper::keep(owned ? std::move(*owned) : std::string(text),
+                                    use.written_size);
+  }
+  if (!use.joins_surrogates) {
+    if (std::optional<std::string> resolved = detail::without_repeated_names(text)) {
+      if (owned) std::string().swap(*owned);
+      const TextUse counted =
+          detail::check_text(bytes_of(*resolved), bytes_of(*resolved) + resolved->size(), false);
+      return detail::TextKeeper::keep(std::move(*resolved), counted.written_size);
+    }
+  }
+  return parse(text, encoding, workspace);
 }
 
 bool is_named(std::string_view name, std::span<const std::string_view> names) {
@@ -139,9 +158,11 @@ class MemberPicker {
       kept_.push_back(detail::parse_valid_text(text, workspace_));
     } else if (way_ == Way::pass_on) {
       kept_.emplace_back(name_);
-      kept_.push_back(pass_on(std::string(text),
-                              {counter_.written_size(), counter_.writes_as_text()}, Encoding::utf8,
-                              workspace_));
+      const TextUse use(counter_);
+      // Before the value is copied: an object of many members may have
+      // held a hash of each name.
+      counter_.give_back_names();
+      kept_.push_back(pass_on(text, use, Encoding::utf8, workspace_));
     }
     counting_ = false;
   }
@@ -169,7 +190,7 @@ Value parse_to_pass_on(std::string text, Encoding encoding) {
 Value pass_on_checked_text(std::string text, Encoding encoding) {
   const TextUse use = detail::check_text(bytes_of(text), bytes_of(text) + text.size());
   Workspace workspace;
-  return pass_on(std::move(text), use, encoding, workspace);
+  return pass_on(text, use, encoding, workspace, &text);
 }
 
 Value parse_members(std::string_view text, std::span<const std::string_view> read,
@@ -187,7 +208,7 @@ Value parse_members(std::string_view text, std::span<const std::string_view> rea
   if (first == end || *first != '{') {
     // Checked before it is copied: a line that is no JSON costs no copy.
     const TextUse use = detail::check_text(begin, end);
-    return pass_on(std::string(text), use, Encoding::utf8, workspace);
+    return pass_on(text, use, Encoding::utf8, workspace);
   }
   MemberPicker picker(begin, end, read, passed_on, workspace);
   detail::walk_text(begin, end, picker);

@@ -21,22 +21,32 @@ TEST(PassedOn, KeepsTheTextWhereItWritesAsItStands) {
   EXPECT_EQ(json::write(frames), R"([{"objectId": "1", "rawText": "Vi\u1ec7t\r"}])");
 }
 
-TEST(PassedOn, BuildsTheValuesWhereTheTextWouldWriteOtherwise) {
-  struct Case {
+// A repeated name is resolved in the text kept, as reading the values
+// resolves it: the name where it first stood, with its last value. The rest
+// of the text stays as it came.
+TEST(PassedOn, KeepsTheTextOfTheValuesWhereNamesRepeat) {
+  const struct {
     std::string text;
-    json::Encoding encoding;
-  };
-  const Case cases[] = {
-      {R"([{"a":1},{"b":2,"b":3}])", json::Encoding::utf8},  // a repeated name, deep down
-      {R"({"\u0061":1,"a":2})", json::Encoding::utf8},       // the same name, spelt apart
+    std::string kept;
+  } cases[] = {
+      {R"([{"a":1},{"b":2,"b":3}])", R"([{"a":1},{"b":3}])"},  // deep down
+      {R"({"\u0061":1,"a":2})", R"({"\u0061":2})"},            // the same name, spelt apart
+      {R"({"a":1,"b":2,"a":[3,{"c":4,"c":5}],"b":{}})", R"({"a":[3,{"c":5}],"b":{}})"},
+      {R"({ "a" : 1 , "b":2 ,"a":"x" , "a" :  "last" })", R"({ "a" : "last" , "b":2   })"},
+      {R"({"a":{"x":1,"x":2},"a":{"y":1,"y":[{"z":0,"z":true}]}})", R"({"a":{"y":[{"z":true}]}})"},
+      {R"([{"a":0,"a":1},{"a":0,"a":1}, 7])", R"([{"a":1},{"a":1}, 7])"},
       {R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,)"
-       R"("k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"k16":16,"k3":3})",
-       json::Encoding::utf8},
+       R"("k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"k16":16,"k3":33})",
+       R"({"k0":0,"k1":1,"k2":2,"k3":33,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,)"
+       R"("k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"k16":16})"},
   };
-  for (const Case& c : cases) {
-    const json::Value passed_on = json::parse_to_pass_on(c.text, c.encoding);
-    EXPECT_FALSE(passed_on.is_json_text()) << c.text;
-    EXPECT_EQ(json::write(passed_on), json::write(json::parse(c.text, c.encoding))) << c.text;
+  for (const auto& c : cases) {
+    const json::Value passed_on = json::parse_to_pass_on(c.text);
+    ASSERT_TRUE(passed_on.is_json_text()) << c.text;
+    EXPECT_EQ(passed_on.as_json_text().text(), c.kept) << c.text;
+    const std::string written = json::write(passed_on);
+    EXPECT_EQ(written, json::write(json::parse(c.text))) << c.text;
+    EXPECT_EQ(passed_on.as_json_text().written_size(), written.size()) << c.text;
   }
 }
 
@@ -95,7 +105,7 @@ TEST(Members, TheLastOfARepeatedNameCountsInTheFirstOnesPlace) {
   ASSERT_EQ(members.size(), 2u);
   EXPECT_EQ(members[0].second.as_string(), "b");
   EXPECT_EQ(members[1].first, "id");
-  EXPECT_FALSE(members[1].second.is_json_text());  // its own names repeat
+  EXPECT_TRUE(members[1].second.is_json_text());  // its own names resolved
   EXPECT_EQ(json::write(members[1].second), R"({"c": 2})");
 }
 
