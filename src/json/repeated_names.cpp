@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -15,14 +15,17 @@
 namespace json::detail {
 namespace {
 
+// Places in the text, which is shorter than 4 GiB: four bytes each.
+using Place = std::uint32_t;
+
 // What resolving changes, by where a member's name stands: a member whose
 // name came before in its object drops out, with the separator before it;
 // the first member of a repeated name takes the value of its last.
 struct Change {
-  std::size_t at;      // the member's name, at its opening quote
-  std::size_t target;  // the last member of that name, or kDropsOut
+  Place at;      // the member's name, at its opening quote
+  Place target;  // the last member of that name, or kDropsOut
 };
-constexpr std::size_t kDropsOut = std::numeric_limits<std::size_t>::max();
+constexpr Place kDropsOut = std::numeric_limits<Place>::max();
 
 // The places in a text that reading and resolving it need.
 class Places {
@@ -65,23 +68,69 @@ class Places {
   const unsigned char* begin_;
 };
 
-// Finds, object by object, the names that repeat: the names of each open
-// object wait on `names_` until it closes, each as a record of eight bytes
-// (its hash, then its place, so that sorting the records groups the names
-// of one hash in the order they stand), and names of one hash are then
-// compared as texts.
-class RepeatFinder {
- public:
-  explicit RepeatFinder(const Places& places)
-      : places_(places), begin_(reinterpret_cast<const unsigned char*>(places.text().data())) {}
+// The text from `from` to `to` appended to `out` with `changes` made (those
+// that stand there, in the order they stand), a value taken from a later
+// member copied in its own turn, with the changes inside it.
+void copy_with_changes(const Places& places, std::size_t from, std::size_t to,
+                       const std::vector<Change>& changes, std::string& out) {
+  const std::string_view text = places.text();
+  struct Range {
+    std::size_t from;
+    std::size_t to;
+  };
+  std::vector<Range> ranges{{from, to}};
+  while (!ranges.empty()) {
+    const Range range = ranges.back();
+    const auto next =
+        std::lower_bound(changes.begin(), changes.end(), range.from,
+                         [](const Change& change, std::size_t place) { return change.at < place; });
+    if (next == changes.end() || next->at >= range.to) {
+      out.append(text.substr(range.from, range.to - range.from));
+      ranges.pop_back();
+      continue;
+    }
+    if (next->target == kDropsOut) {
+      out.append(text.substr(range.from, places.separator_before(next->at) - range.from));
+      ranges.back().from = places.value_end(places.value(next->at));
+    } else {
+      const std::size_t value = places.value(next->at);
+      out.append(text.substr(range.from, value - range.from));
+      ranges.back().from = places.value_end(value);
+      const std::size_t taken = places.value(next->target);
+      ranges.push_back({taken, places.value_end(taken)});
+    }
+  }
+}
 
-  std::vector<Change>& changes() { return changes_; }
+// Finds, object by object, the names that repeat, and copies the text with
+// the changes that resolve them. The names of each open object wait on
+// `names_` until it closes, each as a record of eight bytes (its hash, then
+// its place, so that sorting the records groups the names of one hash in
+// the order they stand), and names of one hash are then compared as texts.
+// The records are held in blocks, which grow without a copy of them all.
+// Once no object is open, the text so far is final: it is copied, and its
+// changes go, so that the objects of a long array cost nothing beyond their
+// own.
+class RepeatResolver {
+ public:
+  explicit RepeatResolver(const Places& places)
+      : places_(places), begin_(reinterpret_cast<const unsigned char*>(places.text().data())) {
+    out_.reserve(places.text().size());
+  }
+
+  // The text resolved, once the walk is over.
+  std::string take() {
+    copy_to(places_.text().size());
+    return std::move(out_);
+  }
 
   void open(bool is_object, const unsigned char*) {
     if (is_object) starts_.push_back(names_.size());
   }
-  void close(bool is_object, const unsigned char*) {
-    if (is_object) close_object();
+  void close(bool is_object, const unsigned char* after) {
+    if (!is_object) return;
+    close_object();
+    if (starts_.empty()) copy_to(static_cast<std::size_t>(after - begin_));
   }
   void comma() {}
   void colon() {}
@@ -109,28 +158,28 @@ class RepeatFinder {
 
  private:
   static std::uint32_t hash_of(std::uint64_t record) { return record >> 32; }
-  static std::size_t place_of(std::uint64_t record) { return record & 0xFFFFFFFF; }
+  static Place place_of(std::uint64_t record) { return static_cast<Place>(record); }
 
   void close_object() {
-    const std::size_t first = starts_.back();
+    const auto first = names_.begin() + static_cast<std::ptrdiff_t>(starts_.back());
     starts_.pop_back();
-    const auto names = std::span(names_).subspan(first);
-    std::sort(names.begin(), names.end());
-    for (std::size_t i = 0; i < names.size();) {
-      std::size_t j = i + 1;
-      while (j < names.size() && hash_of(names[j]) == hash_of(names[i])) ++j;
-      if (j - i > 1) resolve(names.subspan(i, j - i));
+    std::sort(first, names_.end());
+    for (auto i = first; i != names_.end();) {
+      auto j = i + 1;
+      while (j != names_.end() && hash_of(*j) == hash_of(*i)) ++j;
+      if (j - i > 1) resolve(i, j);
       i = j;
     }
-    names_.resize(first);
+    names_.erase(first, names_.end());
   }
 
   // Names of one hash, in the order they stand: those that spell the same
   // text repeat.
-  void resolve(std::span<const std::uint64_t> records) {
-    std::vector<std::pair<std::string, std::size_t>> named;
-    for (const std::uint64_t record : records) {
-      named.emplace_back(places_.name(place_of(record)), place_of(record));
+  template <typename Records>
+  void resolve(Records first, Records last) {
+    std::vector<std::pair<std::string, Place>> named;
+    for (auto record = first; record != last; ++record) {
+      named.emplace_back(places_.name(place_of(*record)), place_of(*record));
     }
     std::sort(named.begin(), named.end());
     for (std::size_t i = 0; i < named.size();) {
@@ -144,65 +193,34 @@ class RepeatFinder {
     }
   }
 
+  void copy_to(std::size_t to) {
+    std::sort(changes_.begin(), changes_.end(),
+              [](const Change& a, const Change& b) { return a.at < b.at; });
+    copy_with_changes(places_, copied_, to, changes_, out_);
+    changes_.clear();
+    copied_ = to;
+  }
+
   const Places& places_;
   const unsigned char* const begin_;
   const unsigned char* quote_ = nullptr;
   bool escaped_ = false;
   std::vector<std::size_t> starts_;  // where each open object's names begin
-  std::vector<std::uint64_t> names_;
+  std::deque<std::uint64_t> names_;
   std::vector<Change> changes_;
+  std::string out_;
+  std::size_t copied_ = 0;  // the text before this is in out_
 };
-
-// The text copied with `changes` made, a value taken from a later member
-// copied in its own turn, with the changes inside it.
-std::string with_changes(const Places& places, std::vector<Change>& changes) {
-  std::sort(changes.begin(), changes.end(),
-            [](const Change& a, const Change& b) { return a.at < b.at; });
-  const std::string_view text = places.text();
-  std::string out;
-  out.reserve(text.size());
-  struct Range {
-    std::size_t from;
-    std::size_t to;
-  };
-  std::vector<Range> ranges{{0, text.size()}};
-  while (!ranges.empty()) {
-    const Range range = ranges.back();
-    const auto next =
-        std::lower_bound(changes.begin(), changes.end(), range.from,
-                         [](const Change& change, std::size_t from) { return change.at < from; });
-    if (next == changes.end() || next->at >= range.to) {
-      out.append(text.substr(range.from, range.to - range.from));
-      ranges.pop_back();
-      continue;
-    }
-    if (next->target == kDropsOut) {
-      out.append(text.substr(range.from, places.separator_before(next->at) - range.from));
-      ranges.back().from = places.value_end(places.value(next->at));
-    } else {
-      const std::size_t value = places.value(next->at);
-      out.append(text.substr(range.from, value - range.from));
-      ranges.back().from = places.value_end(value);
-      const std::size_t taken = places.value(next->target);
-      ranges.push_back({taken, places.value_end(taken)});
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
 std::optional<std::string> without_repeated_names(std::string_view text) {
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   const Places places(text);
-  // The names go before the text is copied.
-  std::vector<Change> changes = [&] {
-    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
-    RepeatFinder finder(places);
-    walk_text(begin, begin + text.size(), finder);
-    return std::move(finder.changes());
-  }();
-  return with_changes(places, changes);
+  const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+  RepeatResolver resolver(places);
+  walk_text(begin, begin + text.size(), resolver);
+  return resolver.take();
 }
 
 }  // namespace json::detail
