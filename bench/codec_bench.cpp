@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "json/expansion_seam.h"
 #include "json/plain_expansion.h"
 #include "json/reader.h"
 #include "json/text_buffer.h"
@@ -98,18 +99,16 @@ void CaptureKeptTextWrite(benchmark::State& state) {
 class WayInUse {
  public:
   explicit WayInUse(benchmark::State& state)
-      : way_(static_cast<json::detail::Expansion>(state.range(0))),
-        before_(json::detail::expansion_in_use()) {
-    if (!json::detail::can_expand(way_)) state.SkipWithError("not on this processor");
-    json::detail::use_expansion(json::detail::can_expand(way_) ? way_ : before_);
-  }
-  ~WayInUse() { json::detail::use_expansion(before_); }
-  WayInUse(const WayInUse&) = delete;
-  WayInUse& operator=(const WayInUse&) = delete;
+      : forced_(usable(state, static_cast<json::detail::Expansion>(state.range(0)))) {}
 
  private:
-  json::detail::Expansion way_;
-  json::detail::Expansion before_;
+  static json::detail::Expansion usable(benchmark::State& state, json::detail::Expansion way) {
+    if (json::detail::can_expand(way)) return way;
+    state.SkipWithError("not on this processor");
+    return json::detail::expansion_in_use();
+  }
+
+  json::detail::ForcedExpansion forced_;
 };
 
 void CaptureCheckByWay(benchmark::State& state) {

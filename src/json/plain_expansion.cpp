@@ -3,6 +3,7 @@
 #include "json/byte_scan.h"
 #include "json/cpu_features.h"
 #include "json/escapes.h"
+#include "json/expansion_seam.h"
 
 namespace json::detail {
 
@@ -50,15 +51,17 @@ bool can_expand(Expansion way) {
   return false;
 }
 
-namespace {
-
-using Way = void (*)(const unsigned char*&, const unsigned char*, char*&);
-
-struct Ways {
+// One way's functions: for text, and for a JSON string's raw text.
+struct ExpansionWays {
+  using Way = void (*)(const unsigned char*&, const unsigned char*, char*&);
   Expansion way;
   Way text;
   Way json_string;
 };
+
+namespace {
+
+using Ways = ExpansionWays;
 
 Ways ways_of(Expansion way) {
   switch (way) {
@@ -74,12 +77,19 @@ Ways ways_of(Expansion way) {
   return {Expansion::portable, expand_portable, expand_portable};
 }
 
-Ways& chosen() {
-  static Ways ways = ways_of(can_expand(Expansion::avx512) ? Expansion::avx512
-                             : can_expand(Expansion::avx2) ? Expansion::avx2
-                             : can_expand(Expansion::sse2) ? Expansion::sse2
-                                                           : Expansion::portable);
-  return ways;
+Expansion widest_way() {
+  for (Expansion way : {Expansion::avx512, Expansion::avx2, Expansion::sse2}) {
+    if (can_expand(way)) return way;
+  }
+  return Expansion::portable;
+}
+
+// The ways a test forces, or none.
+const Ways* forced = nullptr;
+
+const Ways& in_use() {
+  static const Ways widest = ways_of(widest_way());
+  return forced != nullptr ? *forced : widest;
 }
 
 }  // namespace
@@ -88,16 +98,23 @@ void expand_plain(Expansion way, const unsigned char*& p, const unsigned char* e
   ways_of(way).text(p, end, o);
 }
 
-void use_expansion(Expansion way) { chosen() = ways_of(way); }
-
-Expansion expansion_in_use() { return chosen().way; }
+Expansion expansion_in_use() { return in_use().way; }
 
 void expand_plain(const unsigned char*& p, const unsigned char* end, char*& o) {
-  chosen().text(p, end, o);
+  in_use().text(p, end, o);
 }
 
 void expand_json_string(const unsigned char*& p, const unsigned char* end, char*& o) {
-  chosen().json_string(p, end, o);
+  in_use().json_string(p, end, o);
 }
+
+ForcedExpansion::ForcedExpansion(Expansion way) : before_(forced) {
+  // In the order of Expansion.
+  static const Ways ways[] = {ways_of(Expansion::portable), ways_of(Expansion::sse2),
+                              ways_of(Expansion::avx2), ways_of(Expansion::avx512)};
+  forced = &ways[static_cast<int>(way)];
+}
+
+ForcedExpansion::~ForcedExpansion() { forced = before_; }
 
 }  // namespace json::detail

@@ -37,9 +37,9 @@ enum class Expansion {
 };
 bool can_expand(Expansion way);
 void expand_plain(Expansion way, const unsigned char*& p, const unsigned char* end, char*& o);
-// Makes `way` the one the writer uses (the widest it can, by default). The
-// checker counts what the writer will write with scans of the same width.
-void use_expansion(Expansion way);
+// The way the writer uses: the widest the processor offers, chosen once.
+// The checker counts what the writer will write with scans of the same
+// width. Only tests force another (expansion_seam.h).
 Expansion expansion_in_use();
 
 // The ways themselves. The narrower ones stop at every backslash, so they

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "json/expansion_seam.h"
 #include "json/plain_expansion.h"
 #include "json/reader.h"
 #include "json/string_writer.h"
@@ -276,7 +277,7 @@ TEST(LongText, EveryWayWritesAKeptTextAsItsValues) {
   std::mt19937 random(17);
   for (Expansion way : {Expansion::portable, Expansion::sse2, Expansion::avx2, Expansion::avx512}) {
     if (!json::detail::can_expand(way)) continue;
-    json::detail::use_expansion(way);
+    const json::detail::ForcedExpansion forced(way);
     for (std::size_t characters : {0, 1, 31, 33, 63, 65, 200, 2000}) {
       for (int round = 0; round < 30; ++round) {
         std::string text = "[\"";
@@ -298,9 +299,6 @@ TEST(LongText, EveryWayWritesAKeptTextAsItsValues) {
           << "way " << static_cast<int>(way) << ": " << names;
     }
   }
-  json::detail::use_expansion(json::detail::can_expand(Expansion::avx512) ? Expansion::avx512
-                              : json::detail::can_expand(Expansion::avx2) ? Expansion::avx2
-                                                                          : Expansion::sse2);
 }
 
 TEST(LongText, WriterRejectsIllFormedBytesAnywhereInALongText) {
