@@ -14,6 +14,11 @@ constexpr std::size_t kBlockStep = std::size_t{1} << 20;
 
 constexpr const char* kTooLarge = "The message is too large for the memory of its receiver";
 
+// No sender can hold a block larger than a process can address (2^57
+// bytes, with five-level paging), so none can send one: waiting for its
+// bytes would wait for ever.
+constexpr std::uint64_t kLargestBlock = std::uint64_t{1} << 57;
+
 }  // namespace
 
 std::span<char> MessageReader::free_space() {
@@ -127,6 +132,11 @@ bool MessageReader::is_awaited_header(std::string_view line) const {
 }
 
 void MessageReader::start_block() {
+  if (block_size() > kLargestBlock) {
+    throw WireError("A block of " + std::to_string(block_size()) +
+                    " bytes is announced, more than any sender can hold: the stream is out of "
+                    "step");
+  }
   stage_ = Stage::block;
   filled_ = 0;
   if (!message_->fault.empty()) return;

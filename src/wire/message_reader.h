@@ -26,7 +26,8 @@ class MessageReader {
 
   // The next whole message, or nullopt until one has arrived. Throws
   // WireError when the stream can no longer be cut into messages: a block
-  // not followed by its LF.
+  // not followed by its LF, or one announced larger than any sender could
+  // hold.
   std::optional<Incoming> next();
 
   // True when part of a message has arrived.

@@ -252,6 +252,23 @@ TEST(MessageReader, KeepsInStepPastWhatItCannotRead) {
   EXPECT_THROW(messages_of("{\"seq\":5,\"value\":{\"bytes\":2}}\nokX\n", 100, reader), WireError);
 }
 
+// A block no sender could hold can never arrive: the stream is out of step
+// as soon as one is announced, whatever follows; one that could still come
+// is waited for (or read past, when it is too large to keep).
+TEST(MessageReader, ABlockNoSenderCouldHoldLeavesTheStreamOutOfStep) {
+  for (const char* size : {"18446744073709551615", "144115188075855873"}) {
+    standin::wire::MessageReader reader;
+    EXPECT_THROW(
+        messages_of(std::string("{\"seq\":5,\"value\":{\"bytes\":") + size + "}}\nabc", 7, reader),
+        WireError)
+        << size;
+  }
+  standin::wire::MessageReader reader;
+  EXPECT_TRUE(
+      messages_of("{\"seq\":5,\"value\":{\"bytes\":144115188075855872}}\nabc", 7, reader).empty());
+  EXPECT_TRUE(reader.holds_partial_message());
+}
+
 // A header whose blocks cannot be measured leaves the stream out of step; a
 // reader awaiting a reply drops lines until a header of that number or later.
 TEST(MessageReader, GetsBackInStepAtTheAwaitedReply) {

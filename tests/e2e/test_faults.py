@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -200,6 +201,44 @@ class HostThatBreaksTheWire(unittest.TestCase):
                 self.assertEqual((failure["id"], failure["ok"], failure["error"]["code"]),
                                  (1, False, "internal_error"), failure)
                 self.assertEqual(rest, CAPABILITIES)
+
+
+class HostAnnouncesABlockThatNeverComes(unittest.TestCase):
+    """The host answers DoJavaScript with a header whose block can never
+    come, or comes in part and then stops, and keeps the connection open:
+    the call fails, the attachment is lost as when the host dies, and every
+    later line is answered."""
+
+    STALLED_S = 10  # how long the sidecar waits for a message that stopped
+    BLOCKS = [
+        ("larger than any sender can hold", 18446744073709551615, 0),
+        ("a terabyte that stops after its first bytes", 10 ** 12, STALLED_S),
+    ]
+
+    def test_the_call_fails_and_the_host_counts_as_gone(self):
+        for label, size, waited in self.BLOCKS:
+            with self.subTest(label), tempfile.TemporaryDirectory() as runtime:
+                host = FakeHost(runtime, lambda seq: b'{"seq": %d, "value": {"bytes": %d}}\n[{"'
+                                % (seq, size))
+                started = time.monotonic()
+                out, status, err = run_sidecar(runtime, b"\n".join([
+                    b'{"id": 1, "method": "capture_document_frames"}',
+                    b'{"id": 2, "method": "document_identity"}',
+                    CAPABILITIES_REQUEST,
+                ]) + b"\n")
+                took = time.monotonic() - started
+                host.close()
+                self.assertEqual((status, err), (0, b""))
+                self.assertEqual(out, reply({
+                    "id": 1, "ok": False,
+                    "error": {"code": "internal_error",
+                              "message": "The automation host is no longer available"}})
+                    + reply({"id": 2, "ok": False,
+                             "error": {"code": "no_active_document",
+                                       "message": "No active document", "details": None}})
+                    + CAPABILITIES)
+                self.assertGreaterEqual(took, waited)
+                self.assertLess(took, waited + TIMEOUT / 2)
 
 
 class HostThatSendsAStrayLine(unittest.TestCase):

@@ -1,5 +1,6 @@
 #include "automation/standin/host_connection.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -17,6 +18,16 @@ void HostConnection::lose() {
   throw automation::Error("The automation host is no longer available");
 }
 
+bool HostConnection::bytes_arrive() {
+  if (!incoming_.holds_partial_message()) return true;
+  pollfd readable{socket_.get(), POLLIN, 0};
+  while (true) {
+    const int ready = ::poll(&readable, 1, kStalledMessageMilliseconds);
+    if (ready >= 0) return ready > 0;
+    if (errno != EINTR) return true;  // recv() finds what is wrong
+  }
+}
+
 wire::Incoming HostConnection::receive() {
   while (true) {
     try {
@@ -25,6 +36,8 @@ wire::Incoming HostConnection::receive() {
       // Out of step with the host: no later reply could be trusted.
       lose();
     }
+    // Nor can any after a message that stopped part-way.
+    if (!bytes_arrive()) lose();
     const auto space = incoming_.free_space();
     const ssize_t n = ::recv(socket_.get(), space.data(), space.size(), 0);
     if (n < 0 && errno == EINTR) continue;
