@@ -1,5 +1,6 @@
 #include "adapter/com_adapter.h"
 
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -81,6 +82,9 @@ IllustratorComAdapter::DocumentIdentity IllustratorComAdapter::identify_document
     return identity;
   } catch (const automation::Busy&) {
     // Illustrator would not answer: whether a document is open is unknown.
+    throw;
+  } catch (const std::bad_alloc&) {
+    // Nor is it when the sidecar ran out of memory.
     throw;
   } catch (const std::exception&) {
     throw ProtocolError(errors::no_active_document);
