@@ -94,7 +94,8 @@ class ValueBuilder {
   }
 
   // A string without escapes is taken straight from the text; one with
-  // escapes is put together in `scratch_` and copied once, at its final size.
+  // escapes is put together in `scratch_` and copied once, at its final size,
+  // or, when long, taken whole: a long text is then held once, not twice.
   void string_begins(bool, const unsigned char*) { escaped_ = false; }
 
   // The text is known to be UTF-8, so only quotes, backslashes and control
@@ -105,6 +106,12 @@ class ValueBuilder {
     if (!escaped_) {
       plain_ = text;
     } else {
+      // A long text grows no more by doubling, which would hold its old
+      // and its new room at once: it takes room for the rest of the text,
+      // which holds it whole.
+      if (scratch_.size() >= kLongText && scratch_.capacity() - scratch_.size() < text.size()) {
+        scratch_.reserve(scratch_.size() + static_cast<std::size_t>(end - p));
+      }
       text::append_wtf8(text, scratch_);
     }
     return stop;
@@ -121,12 +128,19 @@ class ValueBuilder {
   // Into the value that keeps it: a short text is copied each time it is
   // moved.
   void string_ends(bool, const unsigned char*) {
-    values_.emplace_back(std::string())
-        .as_string()
-        .assign(escaped_ ? std::string_view(scratch_) : plain_);
+    std::string& text = values_.emplace_back(std::string()).as_string();
+    if (!escaped_) {
+      text.assign(plain_);
+    } else if (scratch_.size() < kLongText) {
+      text.assign(scratch_);
+    } else {
+      text = std::exchange(scratch_, std::string());
+    }
   }
 
  private:
+  static constexpr std::size_t kLongText = std::size_t{1} << 16;
+
   void clear() {
     values_.clear();
     frames_.clear();
