@@ -254,7 +254,7 @@ TEST(MessageReader, KeepsInStepPastWhatItCannotRead) {
 
 // A block no sender could hold can never arrive: the stream is out of step
 // as soon as one is announced, whatever follows; one that could still come
-// is waited for (or read past, when it is too large to keep).
+// is waited for.
 TEST(MessageReader, ABlockNoSenderCouldHoldLeavesTheStreamOutOfStep) {
   for (const char* size : {"18446744073709551615", "144115188075855873"}) {
     standin::wire::MessageReader reader;
@@ -264,8 +264,7 @@ TEST(MessageReader, ABlockNoSenderCouldHoldLeavesTheStreamOutOfStep) {
         << size;
   }
   standin::wire::MessageReader reader;
-  EXPECT_TRUE(
-      messages_of("{\"seq\":5,\"value\":{\"bytes\":144115188075855872}}\nabc", 7, reader).empty());
+  EXPECT_TRUE(messages_of("{\"seq\":5,\"value\":{\"bytes\":1000}}\nabc", 7, reader).empty());
   EXPECT_TRUE(reader.holds_partial_message());
 }
 

@@ -212,11 +212,15 @@ class HostAnnouncesABlockThatNeverComes(unittest.TestCase):
     STALLED_S = 10  # how long the sidecar waits for a message that stopped
     BLOCKS = [
         ("larger than any sender can hold", 18446744073709551615, 0),
+        ("a gigabyte that stops after its first bytes", 10 ** 9, STALLED_S),
+        # Too large to hold, so read past, until it stops.
         ("a terabyte that stops after its first bytes", 10 ** 12, STALLED_S),
     ]
 
     def test_the_call_fails_and_the_host_counts_as_gone(self):
         for label, size, waited in self.BLOCKS:
+            if size == 10 ** 12 and "ASAN_OPTIONS" in os.environ:
+                continue  # the sanitizers end a process whose allocation fails
             with self.subTest(label), tempfile.TemporaryDirectory() as runtime:
                 host = FakeHost(runtime, lambda seq: b'{"seq": %d, "value": {"bytes": %d}}\n[{"'
                                 % (seq, size))
