@@ -38,11 +38,12 @@ namespace detail {
 struct TextKeeper;
 }
 
-// JSON text that the reader has checked, kept as it came instead of being
-// built into values: for a value that is only passed on, such as the
-// frames of a capture or a request's id. The writer writes it exactly as it
-// would write the values it stands for. Only the reader makes one, and only
-// of text whose writing it has shown to be the same; copies share the text.
+// JSON text that the reader has checked, kept as it came (any repeated
+// names resolved in it) instead of being built into values: for a value
+// that is only passed on, such as the frames of a capture or a request's
+// id. The writer writes it exactly as it would write the values it stands
+// for. Only the reader makes one, and only of text whose writing it has
+// shown to be the same; copies share the text.
 class JsonText {
  public:
   std::string_view text() const { return *text_; }
