@@ -8,27 +8,10 @@
 #include <vector>
 
 #include "adapter/com_adapter.h"
+#include "fakes/fake_illustrator.h"
 #include "json/writer.h"
 
 namespace {
-
-class FakeDocument final : public automation::Object {
- protected:
-  automation::Value get_once(std::string_view property) override {
-    return std::string(property == "Name" ? "a.ai" : "C:\\a.ai");
-  }
-  automation::Value call_once(std::string_view, const std::vector<automation::Value>&) override {
-    throw automation::Error("no method");
-  }
-};
-
-class FakeApplication final : public automation::Object {
- protected:
-  automation::Value get_once(std::string_view) override { return std::make_shared<FakeDocument>(); }
-  automation::Value call_once(std::string_view, const std::vector<automation::Value>&) override {
-    throw automation::Error("no method");
-  }
-};
 
 enum class Attachment { refused_as_busy, none_running, attached };
 
@@ -47,7 +30,7 @@ class Attempts {
         case Attachment::attached:
           break;
       }
-      return std::make_shared<FakeApplication>();
+      return std::make_shared<fakes::FakeApplication>(nullptr, "a.ai", "C:\\a.ai");
     };
   }
 

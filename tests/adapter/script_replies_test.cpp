@@ -8,41 +8,18 @@
 #include <vector>
 
 #include "adapter/com_adapter.h"
+#include "fakes/fake_illustrator.h"
 #include "json/reader.h"
 #include "json/writer.h"
 
 namespace {
 
-class FakeDocument final : public automation::Object {
- protected:
-  automation::Value get_once(std::string_view property) override {
-    return std::string(property == "Name" ? "a.ai" : "/a.ai");
-  }
-  automation::Value call_once(std::string_view, const std::vector<automation::Value>&) override {
-    throw automation::Error("no method");
-  }
-};
-
-// Answers DoJavaScript with `reply`, whatever the script.
-class ScriptedApplication final : public automation::Object {
- public:
-  explicit ScriptedApplication(std::string reply) : reply_(std::move(reply)) {}
-
- protected:
-  automation::Value get_once(std::string_view) override { return std::make_shared<FakeDocument>(); }
-  automation::Value call_once(std::string_view, const std::vector<automation::Value>&) override {
-    return reply_;
-  }
-
- private:
-  std::string reply_;
-};
-
 // What the operation gave: its result as JSON, or the code and message it
 // failed with (internal_error for a failure that is no ProtocolError).
 template <typename Operation>
 std::string outcome(const std::string& reply, Operation operation) {
-  IllustratorComAdapter adapter(std::make_shared<ScriptedApplication>(reply));
+  IllustratorComAdapter adapter(
+      std::make_shared<fakes::FakeApplication>([&](const std::string&) { return reply; }));
   try {
     return json::write(operation(adapter));
   } catch (const ProtocolError& error) {

@@ -16,53 +16,34 @@
 
 #include "adapter/com_adapter.h"
 #include "failing_allocator.h"
+#include "fakes/fake_illustrator.h"
 #include "stream/request_loop.h"
 
 namespace {
 
-// Its texts are long enough to take memory of their own.
-class FakeDocument final : public automation::Object {
- protected:
-  automation::Value get_once(std::string_view property) override {
-    return std::string(property == "Name" ? "Book fair flyer.ai" : "/Users/me/Book fair flyer.ai");
-  }
-  automation::Value call_once(std::string_view, const std::vector<automation::Value>&) override {
-    throw automation::Error("no method");
-  }
-};
-
-// Answers each script as Illustrator would, and counts the scripts it ran:
-// a script counts as run from the moment it arrives.
-class FakeApplication final : public automation::Object {
- public:
-  std::size_t scripts_run = 0;
-
- protected:
-  automation::Value get_once(std::string_view) override { return document_; }
-  automation::Value call_once(std::string_view,
-                              const std::vector<automation::Value>& args) override {
-    ++scripts_run;
-    const std::string& script = std::get<std::string>(args.at(0));
-    const auto calls = [&](std::string_view function) {
-      return script.find(function) != std::string::npos;
-    };
-    if (calls("getFrames()")) {
-      // Its reply is long enough to be given its room at its real size.
-      std::string frames = R"([{"objectId":"1","frameName":"Text Frame 1","layerName":"L",)"
-                           R"("rawText":"Vi\u1ec7t\rtext"}, {"rawText":")";
-      for (int i = 0; i < (1 << 16); ++i) frames += "Vi\xe1\xbb\x87t ";
-      return frames + "\"}]";
-    }
-    if (calls("doCaptureSelectedText()")) {
-      return std::string(R"({"text":"a\rb","persistent":true,"objectId":"1","start":3})");
-    }
-    if (calls("doReplace(") && calls("stale")) return std::string(R"("mismatch:was!==stale")");
-    return std::string(R"("true")");
-  }
-
- private:
-  automation::ObjectPtr document_ = std::make_shared<FakeDocument>();
-};
+// Answers each script as Illustrator would. The document's texts are long
+// enough to take memory of their own.
+std::shared_ptr<fakes::FakeApplication> fake_illustrator() {
+  return std::make_shared<fakes::FakeApplication>(
+      [](const std::string& script) {
+        const auto calls = [&](std::string_view function) {
+          return script.find(function) != std::string::npos;
+        };
+        if (calls("getFrames()")) {
+          // Its reply is long enough to be given its room at its real size.
+          std::string frames = R"([{"objectId":"1","frameName":"Text Frame 1","layerName":"L",)"
+                               R"("rawText":"Vi\u1ec7t\rtext"}, {"rawText":")";
+          for (int i = 0; i < (1 << 16); ++i) frames += "Vi\xe1\xbb\x87t ";
+          return frames + "\"}]";
+        }
+        if (calls("doCaptureSelectedText()")) {
+          return std::string(R"({"text":"a\rb","persistent":true,"objectId":"1","start":3})");
+        }
+        if (calls("doReplace(") && calls("stale")) return std::string(R"("mismatch:was!==stale")");
+        return std::string(R"("true")");
+      },
+      "Book fair flyer.ai", "/Users/me/Book fair flyer.ai");
+}
 
 const std::string kRequests[] = {
     R"({"id": 1, "method": "capabilities"})",
@@ -90,9 +71,7 @@ constexpr std::string_view kNext = R"({"id": "next", "method": "capabilities"})"
 // A loop with its own adapter, attached to a fake host or not.
 struct Loop {
   explicit Loop(bool with_host)
-      : host(with_host ? std::make_shared<FakeApplication>() : nullptr),
-        adapter(host),
-        loop(adapter) {}
+      : host(with_host ? fake_illustrator() : nullptr), adapter(host), loop(adapter) {}
 
   // The replies to `line`, sent whole or in two pieces; with `failing`,
   // while that allocation fails (and every one after it, where asked).
@@ -124,7 +103,7 @@ struct Loop {
 
   // Whether an allocation failed in the last answer.
   bool failed = false;
-  std::shared_ptr<FakeApplication> host;
+  std::shared_ptr<fakes::FakeApplication> host;
   IllustratorComAdapter adapter;
   RequestLoop loop;
 };
@@ -151,11 +130,11 @@ void fail_each_allocation(bool with_host, bool in_pieces, bool from_then_on) {
     const std::optional<std::string> id = expected.empty() ? std::nullopt : written_id(expected[0]);
     for (std::size_t n = 1;; ++n) {
       SCOPED_TRACE("allocation " + std::to_string(n) + " failing");
-      const std::size_t scripts_before = with_host ? loop.host->scripts_run : 0;
+      const std::size_t scripts_before = with_host ? loop.host->scripts_run() : 0;
       const std::vector<std::string> replies =
           loop.answer(request, in_pieces, Loop::Failing{n, from_then_on});
       const bool failed = loop.failed;
-      const bool host_ran = with_host && loop.host->scripts_run > scripts_before;
+      const bool host_ran = with_host && loop.host->scripts_run() > scripts_before;
 
       ASSERT_EQ(replies.size(), expected.size());
       if (!replies.empty() && replies[0] != expected[0]) {
