@@ -13,4 +13,10 @@ namespace json::detail {
 // kExpansionSlack. Returns where the writing ended.
 char* put_json_text(std::string_view text, char* o);
 
+// A string whose text is `prefix` followed by the writing of `text` (as
+// above): what it takes written, and the writing, `o` with room for that
+// much.
+std::size_t quoted_json_text_size(std::string_view prefix, std::string_view text);
+char* put_quoted_json_text(std::string_view prefix, std::string_view text, char* o);
+
 }  // namespace json::detail

@@ -10,6 +10,7 @@ bool is_nonempty_container(const Value& v) {
 }  // namespace
 
 Type JsonText::type() const {
+  if (prefix_) return Type::string;
   constexpr std::string_view kBlanks = " \t\n\r";
   std::string_view value = text().substr(text().find_first_not_of(kBlanks));
   switch (value.front()) {

@@ -36,7 +36,8 @@ enum class Type { null, boolean, integer, number, string, array, object, json_te
 
 namespace detail {
 struct TextKeeper;
-}
+struct TextQuoter;
+}  // namespace detail
 
 // JSON text that the reader has checked, kept as it came (any repeated
 // names resolved in it) instead of being built into values: for a value
@@ -44,6 +45,10 @@ struct TextKeeper;
 // id. The writer writes it exactly as it would write the values it stands
 // for. Only the reader makes one, and only of text whose writing it has
 // shown to be the same; copies share the text.
+//
+// One may also stand for a string: a prefix followed by the text as the
+// writer writes it (json::quoted, a message that quotes a value), written
+// straight from the text, so that a long one is never held twice.
 class JsonText {
  public:
   std::string_view text() const { return *text_; }
@@ -51,16 +56,24 @@ class JsonText {
   std::size_t written_size() const { return written_size_; }
   // The type of the value it stands for.
   Type type() const;
+  // The text before the writing of text(), where it stands for a string.
+  const std::string* quoted_prefix() const { return prefix_.get(); }
 
-  friend bool operator==(const JsonText& a, const JsonText& b) { return a.text() == b.text(); }
+  friend bool operator==(const JsonText& a, const JsonText& b) {
+    return a.text() == b.text() && (a.prefix_ == nullptr) == (b.prefix_ == nullptr) &&
+           (a.prefix_ == nullptr || *a.prefix_ == *b.prefix_);
+  }
 
  private:
   friend struct detail::TextKeeper;
-  JsonText(std::shared_ptr<const std::string> text, std::size_t written_size)
-      : text_(std::move(text)), written_size_(written_size) {}
+  friend struct detail::TextQuoter;
+  JsonText(std::shared_ptr<const std::string> text, std::size_t written_size,
+           std::shared_ptr<const std::string> prefix = nullptr)
+      : text_(std::move(text)), written_size_(written_size), prefix_(std::move(prefix)) {}
 
   std::shared_ptr<const std::string> text_;
   std::size_t written_size_;
+  std::shared_ptr<const std::string> prefix_;
 };
 
 class Value {

@@ -53,9 +53,13 @@ bool put_start(const Value& value, char*& o) {
     case Type::string:
       o = put_string(value.as_string(), o);
       return false;
-    case Type::json_text:
-      o = detail::put_json_text(value.as_json_text().text(), o);
+    case Type::json_text: {
+      const JsonText& kept = value.as_json_text();
+      const std::string* prefix = kept.quoted_prefix();
+      o = prefix ? detail::put_quoted_json_text(*prefix, kept.text(), o)
+                 : detail::put_json_text(kept.text(), o);
       return false;
+    }
     case Type::array:
       if (value.as_array().empty()) {
         o = put("[]", o);

@@ -3,8 +3,8 @@
 // exact form.
 #pragma once
 
-#include <stdexcept>
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -35,6 +35,11 @@ void write_first_member(std::string_view name, const Value& value, std::size_t r
                         TextBuffer& out, Workspace& workspace);
 void write_members_from(const Value& object, std::size_t first, TextBuffer& out,
                         Workspace& workspace);
+
+// The string `prefix` followed by `text` as the writer writes it, a value
+// that holds `text` rather than that string: a message that quotes a long
+// value costs no copy of it.
+Value quoted(std::string_view prefix, const JsonText& text);
 
 // Appends the text of one double as written inside JSON (100.0, 1e+16, NaN).
 void write_number(double number, std::string& out);

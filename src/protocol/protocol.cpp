@@ -144,7 +144,14 @@ json::Value handle_request(HostAdapter& adapter, const json::Value& request) {
     const NamedOperation* operation =
         method.is_string() ? find_operation(method.as_string()) : nullptr;
     if (!operation) {
-      // The name may be as long as the line: put together once, at its size.
+      // The name may be as long as the line: put together once, at its
+      // size; an array or object is quoted as it is written, from its kept
+      // text, and never held written beside the reply.
+      if (method.is_json_text()) {
+        return failure(id, json::object_of("code", errors::unknown_method.code, "message",
+                                           json::quoted(errors::unknown_method.message,
+                                                        method.as_json_text())));
+      }
       std::string message(errors::unknown_method.message);
       if (method.is_string()) {
         message += method.as_string();

@@ -73,6 +73,22 @@ TEST(PassedOn, AnEscapedSurrogateBesideARawOneIsWrittenAsThePairOfEscapes) {
   }
 }
 
+// A string that quotes a kept text writes as the string of the text's
+// writing would, and takes the room it says.
+TEST(PassedOn, AQuotedTextWritesAsTheStringOfItsWriting) {
+  for (std::string_view text :
+       {R"([ 0 , 1e2 ])", R"({"a":"\u00e9\n\"q\\","b":[true,null]})",
+        "[\"Vi\xe1\xbb\x87t \xf0\x9f\x98\x80\", -0, \"\\/\\ud800\"]", R"({"a":1,"a":{}})", "[]"}) {
+    const json::Value kept = json::parse_to_pass_on(std::string(text));
+    const json::Value quoted = json::quoted("Unknown method: \u00e9 ", kept.as_json_text());
+    EXPECT_EQ(quoted.json_type(), json::Type::string) << text;
+    const std::string written = json::write(quoted);
+    EXPECT_EQ(written, json::write(json::Value("Unknown method: \u00e9 " + json::write(kept))))
+        << text;
+    EXPECT_EQ(quoted.as_json_text().written_size(), written.size()) << text;
+  }
+}
+
 TEST(PassedOn, CopiesShareTheText) {
   const json::Value text = json::parse_to_pass_on("[" + std::string(1000, '1') + "]");
   const json::Value copy = text;  // NOLINT(performance-unnecessary-copy-initialization)
