@@ -25,10 +25,7 @@ function doReplace(items) {
       if (isGuarded(expected)) {
         if (typeof expected !== "string") throw new Error("An expected text is not a text");
         var actual = range.contents;
-        if (actual !== expected &&
-            actual.replace(/\r/g, "\n") !== expected.replace(/\r/g, "\n")) {
-          return "mismatch:" + actual + "!==" + expected;
-        }
+        if (!sameText(actual, expected)) return "mismatch:" + actual + "!==" + expected;
       }
       range.contents = edit.replacement;
       replaced = true;
@@ -36,32 +33,6 @@ function doReplace(items) {
   }
   app.redraw();
   return replaced ? "true" : "false";
-}
-
-// A total order, since the host's sort need not keep equal elements in
-// place: start descending; at one start, the longer range first, so that an
-// insertion there lands in front of the text that replaced it; then the later
-// edit in `items` first, so that insertions at one point keep their order.
-function byPositionDescending(a, b) {
-  return (b.edit.start - a.edit.start) || (b.edit.end - a.edit.end) || (b.position - a.position);
-}
-
-// Groups keyed by the text form of each edit's objectId. Keys carry a prefix
-// so that no id can meet a member every object has (constructor, __proto__).
-function groupEdits(items) {
-  var groups = {list: [], byKey: {}};
-  for (var i = 0; i < items.length; i++) {
-    var edit = items[i];
-    var key = "#" + edit.objectId;
-    var group = groups.byKey[key];
-    if (group === undefined) {
-      group = {key: key, edits: []};
-      groups.byKey[key] = group;
-      groups.list.push(group);
-    }
-    group.edits.push({edit: edit, position: i});
-  }
-  return groups;
 }
 
 // The first frame for each id the groups ask for, found in one walk that

@@ -213,6 +213,8 @@ const Member kApplicationMembers[] = {
      nullptr, Method::none},
     {"redraw", nullptr, nullptr, Method::redraw},
     {"typename", read_type_name, nullptr, Method::none},
+    {"version", [](ScriptWorld& w, const Binding&) { return text_of(w.app.version); }, nullptr,
+     Method::none},
 };
 
 const Member kDocumentMembers[] = {

@@ -91,18 +91,21 @@ IllustratorComAdapter::DocumentIdentity IllustratorComAdapter::identify_document
   }
 }
 
-std::string IllustratorComAdapter::script_start(std::string_view script, std::size_t call_size) {
+std::string IllustratorComAdapter::script_start(Scripts scripts, std::size_t call_size) {
   const std::string_view prelude = get_jsx();
+  std::size_t size = kScriptOpening.size() + prelude.size() + kCallOpening.size() + call_size +
+                     kScriptClosing.size();
+  for (const std::string_view script : scripts) size += 1 + script.size();
   std::string text;
-  text.reserve(kScriptOpening.size() + prelude.size() + 1 + script.size() + kCallOpening.size() +
-               call_size + kScriptClosing.size());
-  text.append(kScriptOpening).append(prelude).append("\n").append(script).append(kCallOpening);
+  text.reserve(size);
+  text.append(kScriptOpening).append(prelude);
+  for (const std::string_view script : scripts) text.append("\n").append(script);
+  text.append(kCallOpening);
   return text;
 }
 
-std::string IllustratorComAdapter::run_script(std::string_view script,
-                                              std::string_view call) const {
-  return run_assembled(script_start(script, call.size()).append(call));
+std::string IllustratorComAdapter::run_script(Scripts scripts, std::string_view call) const {
+  return run_assembled(script_start(scripts, call.size()).append(call));
 }
 
 std::string IllustratorComAdapter::run_assembled(std::string text) const {
@@ -113,6 +116,16 @@ std::string IllustratorComAdapter::run_assembled(std::string text) const {
   args.emplace_back(std::monostate{});
   args.emplace_back(kNeverShowDebugger);
   return automation::take_text(app_->call("DoJavaScript", std::move(args)), "DoJavaScript");
+}
+
+json::Value IllustratorComAdapter::read_selection(Scripts scripts, std::string_view call) const {
+  const std::string reply = run_script(scripts, call);
+  if (reply == "null") {
+    throw ProtocolError("no_selection",
+                        "Kh\u00f4ng t\u00ecm th\u1ea5y v\u0103n b\u1ea3n n\u00e0o "
+                        "\u0111\u01b0\u1ee3c b\u00f4i \u0111en!");
+  }
+  return json::parse(reply, json::Encoding::wtf8);
 }
 
 json::Value IllustratorComAdapter::capabilities() {
@@ -135,7 +148,7 @@ json::Value IllustratorComAdapter::capture_document_frames() {
     // the host's text, to be written straight into the reply. The script
     // sends each text once and the client reads it twice: `text` is derived
     // here, and the host's reply let go before the check.
-    std::string frames_text = with_normalised_texts(run_script(scripts::getFrames, "getFrames()"));
+    std::string frames_text = with_normalised_texts(run_script({scripts::getFrames}, "getFrames()"));
     json::Value frames = json::parse_to_pass_on(std::move(frames_text), json::Encoding::wtf8);
     if (frames.json_type() != json::Type::array) unexpected_reply("capture_document_frames");
     return json::object_of("revision", identity.revision(), "frames", std::move(frames));
@@ -145,13 +158,9 @@ json::Value IllustratorComAdapter::capture_document_frames() {
 json::Value IllustratorComAdapter::capture_selected_text() {
   return with_host([&] {
     const DocumentIdentity identity = identify_document();
-    const std::string reply = run_script(scripts::doCaptureSelectedText, "doCaptureSelectedText()");
-    if (reply == "null") {
-      throw ProtocolError("no_selection",
-                          "Kh\u00f4ng t\u00ecm th\u1ea5y v\u0103n b\u1ea3n n\u00e0o "
-                          "\u0111\u01b0\u1ee3c b\u00f4i \u0111en!");
-    }
-    const json::Value selection = json::parse(reply, json::Encoding::wtf8);
+    const json::Value selection =
+        read_selection({scripts::selection, scripts::doCaptureSelectedText},
+                       "doCaptureSelectedText()");
     const char* operation = "capture_selected_text";
     const json::Value* text = selection.find("text");
     if (!text || !text->is_string()) unexpected_reply(operation);
@@ -172,8 +181,9 @@ json::Value IllustratorComAdapter::select_range(const json::Value& object_id,
   return with_host([&] {
     const std::string first = to_whole_number(start, "start");
     const std::string last = to_whole_number(end, "end");
-    const std::string reply = run_script(
-        scripts::doSelect, "doSelect(" + json::write(object_id) + ", " + first + ", " + last + ")");
+    const std::string reply =
+        run_script({scripts::doSelect},
+                   "doSelect(" + json::write(object_id) + ", " + first + ", " + last + ")");
     std::string_view flag = reply;
     while (!flag.empty() && flag.front() == '"') flag.remove_prefix(1);
     while (!flag.empty() && flag.back() == '"') flag.remove_suffix(1);
@@ -198,7 +208,7 @@ json::Value IllustratorComAdapter::replace_ranges(const json::Value& items) {
     const DocumentIdentity identity = identify_document();
     // The items are written straight into the script: a batch may hold
     // hundreds of megabytes of text, and a copy of it would be one more.
-    std::string text = script_start(scripts::doReplace, 0);
+    std::string text = script_start({scripts::edits, scripts::doReplace}, 0);
     text += "doReplace(";
     json::write(items, text);
     text += ")";
@@ -206,5 +216,64 @@ json::Value IllustratorComAdapter::replace_ranges(const json::Value& items) {
     if (reply.starts_with("\"mismatch:"))
       throw ProtocolError("stale_text", "Text mismatch: " + reply);
     return json::object_of("replaced", reply == "\"true\"", "revision", identity.revision());
+  });
+}
+
+HostState IllustratorComAdapter::host_state() {
+  try {
+    if (!app_ && refused_as_busy_) attach();
+  } catch (const automation::Busy&) {
+    // Still refused: not attached yet, though Illustrator runs.
+  }
+  if (!app_) return {"not_attached", nullptr};
+  try {
+    return {"attached", automation::take_text(app_->get("Version"), "Version")};
+  } catch (const automation::Gone&) {
+    return {"gone", nullptr};
+  } catch (const automation::Error&) {
+    // Busy, or a version it cannot give: attached, but it tells no version.
+    return {"attached", nullptr};
+  }
+}
+
+json::Value IllustratorComAdapter::apply_edits(const json::Value& items,
+                                               const json::Value& revision) {
+  return with_host([&] {
+    const DocumentIdentity identity = identify_document();
+    if (revision.is_string() && revision.as_string() != identity.revision()) {
+      throw ProtocolError("document_changed",
+                          "The active document is not the one the revision names");
+    }
+    std::string text = script_start({scripts::edits, scripts::applyEdits}, 0);
+    text += "applyEdits(";
+    json::write(items, text);
+    text += ")";
+    const json::Value outcome = json::parse(run_assembled(std::move(text)), json::Encoding::wtf8);
+    const char* operation = "apply_edits";
+    const json::Value& replaced = member(outcome, "replaced", operation);
+    const json::Value& results = member(outcome, "results", operation);
+    if (!replaced.is_integer() || !results.is_array()) unexpected_reply(operation);
+    return json::object_of("revision", identity.revision(), "replaced", replaced, "results",
+                           results);
+  });
+}
+
+json::Value IllustratorComAdapter::locate_selection() {
+  return with_host([&] {
+    const DocumentIdentity identity = identify_document();
+    const json::Value selection =
+        read_selection({scripts::selection, scripts::locateSelection}, "locateSelection()");
+    const char* operation = "locate_selection";
+    const json::Value& raw_text = member(selection, "rawText", operation);
+    if (!raw_text.is_string()) unexpected_reply(operation);
+    std::string text = raw_text.as_string();
+    normalise_line_ends(text);
+    return json::object_of(
+        "document_id", automation::take_text(identity.document->get("Name"), "Name"), "revision",
+        identity.revision(), "objectId", member(selection, "objectId", operation), "start",
+        member(selection, "start", operation), "end", member(selection, "end", operation), "text",
+        std::move(text), "rawText", raw_text, "persistent",
+        member(selection, "persistent", operation), "spans_frames",
+        member(selection, "spansFrames", operation));
   });
 }

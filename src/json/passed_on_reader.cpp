@@ -68,6 +68,7 @@ class MemberPicker {
   }
 
   std::vector<Value>& kept() { return kept_; }
+  std::optional<std::string>& first_dropped() { return first_dropped_; }
 
   void open(bool is_object, const unsigned char* at) {
     if (depth_ == 1) value_begins(at, true);
@@ -134,6 +135,7 @@ class MemberPicker {
                                                                    : Way::skip;
     counting_ = way_ == Way::pass_on;
     if (counting_) counter_.reset();
+    if (way_ == Way::skip && !first_dropped_) first_dropped_ = name_;
   }
 
   void value_ends(const unsigned char* after) {
@@ -153,6 +155,7 @@ class MemberPicker {
   const std::span<const std::string_view> read_;
   const std::span<const std::string_view> passed_on_;
   std::vector<Value> kept_;
+  std::optional<std::string> first_dropped_;
   std::size_t depth_ = 0;
   const unsigned char* name_quote_ = nullptr;
   std::string name_;
@@ -170,7 +173,8 @@ Value parse_to_pass_on(std::string text, Encoding encoding) {
 }
 
 Value parse_members(std::string_view text, std::span<const std::string_view> read,
-                    std::span<const std::string_view> passed_on) {
+                    std::span<const std::string_view> passed_on,
+                    std::optional<std::string>* first_dropped) {
   require_encoding(text, Encoding::utf8);
   const unsigned char* const begin = bytes_of(text);
   const unsigned char* const end = begin + text.size();
@@ -182,6 +186,7 @@ Value parse_members(std::string_view text, std::span<const std::string_view> rea
   }
   MemberPicker picker(begin, end, read, passed_on);
   detail::walk_text(begin, end, picker);
+  if (first_dropped) *first_dropped = std::move(picker.first_dropped());
   std::vector<std::uint32_t> slots;
   return detail::assemble_object(picker.kept().begin(), picker.kept().end(), slots);
 }

@@ -34,15 +34,17 @@ bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, jso
   // request that ran out of memory needs none.
   out.room(kInvalidJsonLine.size());
   try {
-    // Members no operation uses are checked and dropped, and the id and the
-    // items are kept as their text: a long line costs little beyond itself,
+    // Members no operation uses are checked and dropped (the first one's
+    // name kept, for the methods that refuse them), and the id and the items
+    // are kept as their text: a long line costs little beyond itself,
     // and once read it may go. The request is freed before the reply is
     // written.
     const json::Value reply = [&] {
-      const json::Value request =
-          json::parse_members(*line, kReadRequestMembers, kPassedOnRequestMembers);
+      std::optional<std::string> first_unread;
+      const json::Value request = json::parse_members(*line, kReadRequestMembers,
+                                                      kPassedOnRequestMembers, &first_unread);
       if (line_read) line_read();
-      return handle_request(adapter, request);
+      return handle_request(adapter, request, first_unread);
     }();
     json::write(reply, out);
     out.append("\r\n");

@@ -1,5 +1,6 @@
 // Values kept as their checked text: where the text cannot stand for its
 // values, and the members a reader of requests builds, keeps and drops.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,17 @@ TEST(Members, ReadsTheNamedKeepsThePassedOnAndDropsTheRest) {
   EXPECT_TRUE(members[2].second.is_json_text());  // a container, read only for its type
   EXPECT_EQ(members[2].second.json_type(), json::Type::array);
   EXPECT_EQ(json::write(members[2].second), R"([{"start": 1}])");
+}
+
+TEST(Members, TellsTheNameOfTheFirstMemberDropped) {
+  std::optional<std::string> dropped;
+  json::parse_members(R"({"id": 1, "method": "m", "items": [], "\u00e9t\u00e9": {"x": 1}, "b": 2})",
+                      kRead, kPassedOn, &dropped);
+  EXPECT_EQ(dropped, std::optional<std::string>("\u00e9t\u00e9"));
+  dropped = "stale";
+  json::parse_members(R"({"id": 1, "method": "m", "items": {"nested": 1}})", kRead, kPassedOn,
+                      &dropped);
+  EXPECT_EQ(dropped, std::nullopt);
 }
 
 TEST(Members, TheLastOfARepeatedNameCountsInTheFirstOnesPlace) {

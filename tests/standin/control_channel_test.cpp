@@ -80,6 +80,11 @@ TEST_F(ControlChannelTest, MalformedCommandsGetErrorReplies) {
       {R"({"command": "busy", "calls": -1})", "\"calls\" must be a whole number from 0"},
       {R"({"command": "busy", "calls": 18446744073709551616})",
        "\"calls\" must be a whole number from 0"},
+      {R"({"command": "set_version"})", "set_version needs \"version\", a text that is not empty"},
+      {R"({"command": "set_version", "version": 28})",
+       "set_version needs \"version\", a text that is not empty"},
+      {R"({"command": "set_version", "version": ""})",
+       "set_version needs \"version\", a text that is not empty"},
   };
   for (const auto& c : cases) {
     const json::Value reply = control(c.command);
@@ -87,6 +92,14 @@ TEST_F(ControlChannelTest, MalformedCommandsGetErrorReplies) {
     EXPECT_EQ(reply.find("error")->as_string().substr(0, c.error.size()), c.error) << c.command;
   }
   EXPECT_FALSE(host->quit_requested());
+}
+
+TEST_F(ControlChannelTest, SetVersionChangesWhatTheApplicationReports) {
+  EXPECT_EQ(host->get(standin::kApplication, "Version"), standin::Value("28.0.0"));
+  EXPECT_EQ(host->control(R"({"command": "set_version", "version": "17.1.0"})"),
+            R"({"ok": true, "previous": "28.0.0"})");
+  EXPECT_EQ(host->get(standin::kApplication, "version"), standin::Value("17.1.0"));
+  EXPECT_EQ(run("app.version"), "17.1.0");
 }
 
 TEST_F(ControlChannelTest, QuitIsRequested) {
