@@ -148,7 +148,8 @@ json::Value IllustratorComAdapter::capture_document_frames() {
     // the host's text, to be written straight into the reply. The script
     // sends each text once and the client reads it twice: `text` is derived
     // here, and the host's reply let go before the check.
-    std::string frames_text = with_normalised_texts(run_script({scripts::getFrames}, "getFrames()"));
+    std::string frames_text =
+        with_normalised_texts(run_script({scripts::getFrames}, "getFrames()"));
     json::Value frames = json::parse_to_pass_on(std::move(frames_text), json::Encoding::wtf8);
     if (frames.json_type() != json::Type::array) unexpected_reply("capture_document_frames");
     return json::object_of("revision", identity.revision(), "frames", std::move(frames));
@@ -158,9 +159,8 @@ json::Value IllustratorComAdapter::capture_document_frames() {
 json::Value IllustratorComAdapter::capture_selected_text() {
   return with_host([&] {
     const DocumentIdentity identity = identify_document();
-    const json::Value selection =
-        read_selection({scripts::selection, scripts::doCaptureSelectedText},
-                       "doCaptureSelectedText()");
+    const json::Value selection = read_selection(
+        {scripts::selection, scripts::doCaptureSelectedText}, "doCaptureSelectedText()");
     const char* operation = "capture_selected_text";
     const json::Value* text = selection.find("text");
     if (!text || !text->is_string()) unexpected_reply(operation);
@@ -181,9 +181,8 @@ json::Value IllustratorComAdapter::select_range(const json::Value& object_id,
   return with_host([&] {
     const std::string first = to_whole_number(start, "start");
     const std::string last = to_whole_number(end, "end");
-    const std::string reply =
-        run_script({scripts::doSelect},
-                   "doSelect(" + json::write(object_id) + ", " + first + ", " + last + ")");
+    const std::string reply = run_script({scripts::doSelect}, "doSelect(" + json::write(object_id) +
+                                                                  ", " + first + ", " + last + ")");
     std::string_view flag = reply;
     while (!flag.empty() && flag.front() == '"') flag.remove_prefix(1);
     while (!flag.empty() && flag.back() == '"') flag.remove_suffix(1);

@@ -21,10 +21,8 @@ struct EditMember {
 };
 
 constexpr EditMember kEditMembers[] = {
-    {EditMember::Kind::text, "objectId", true},
-    {EditMember::Kind::whole_number, "start", true},
-    {EditMember::Kind::whole_number, "end", true},
-    {EditMember::Kind::text, "replacement", true},
+    {EditMember::Kind::text, "objectId", true},    {EditMember::Kind::whole_number, "start", true},
+    {EditMember::Kind::whole_number, "end", true}, {EditMember::Kind::text, "replacement", true},
     {EditMember::Kind::text, "expected", false},
 };
 constexpr std::size_t kEditMemberCount = std::size(kEditMembers);
@@ -149,7 +147,8 @@ EditRequest check_edit_request(const json::Value& request,
   if (first_unread_member) check_top_level(*first_unread_member);
   static const json::Value absent;
   const json::Value* revision = request.find("revision");
-  if (revision && !revision->is_string()) fault(std::nullopt, "revision", "revision must be a text");
+  if (revision && !revision->is_string())
+    fault(std::nullopt, "revision", "revision must be a text");
   const json::Value* items = request.find("items");
   if (!items) fault(std::nullopt, "items", "apply_edits needs items, an array of edits");
   check_items(*items);

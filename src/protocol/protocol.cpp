@@ -108,8 +108,7 @@ const NamedOperation kOperations[] = {
      }},
     {"replace_range",
      [](HostAdapter& a, const Request& r) {
-       return a.replace_range(r["objectId"], r["start"], r["end"], r["expected"],
-                              r["replacement"]);
+       return a.replace_range(r["objectId"], r["start"], r["end"], r["expected"], r["replacement"]);
      }},
     {"replace_ranges",
      [](HostAdapter& a, const Request& r) {

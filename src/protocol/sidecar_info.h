@@ -11,4 +11,8 @@
 // The protocol's own number, raised when a client must tell versions apart.
 inline constexpr int kProtocolVersion = 2;
 
+// The version of project() in CMakeLists.txt, the one in the version
+// resource.
+std::string_view sidecar_version();
+
 json::Value sidecar_info(const HostState& host, std::span<const std::string_view> methods);

@@ -41,8 +41,8 @@ bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, jso
     // written.
     const json::Value reply = [&] {
       std::optional<std::string> first_unread;
-      const json::Value request = json::parse_members(*line, kReadRequestMembers,
-                                                      kPassedOnRequestMembers, &first_unread);
+      const json::Value request =
+          json::parse_members(*line, kReadRequestMembers, kPassedOnRequestMembers, &first_unread);
       if (line_read) line_read();
       return handle_request(adapter, request, first_unread);
     }();

@@ -48,8 +48,8 @@ TEST(ComBusyRefusal, OnlyTheTwoCodesOfABusyServerAreMadeAgain) {
 
 TEST(ComServerGone, ACrashedQuitOrDisconnectedServerIsGoneAndNothingElse) {
   using automation::com::is_server_gone;
-  for (const std::uint32_t gone : {0x80010007u, 0x80010012u, 0x80010108u, 0x800401FDu,
-                                   0x800706BAu, 0x800706BEu, 0x800706BFu}) {
+  for (const std::uint32_t gone : {0x80010007u, 0x80010012u, 0x80010108u, 0x800401FDu, 0x800706BAu,
+                                   0x800706BEu, 0x800706BFu}) {
     EXPECT_TRUE(is_server_gone(gone)) << automation::com::hresult_text(gone);
   }
   // Busy, a failure of the server that still answers, the member's own
