@@ -52,9 +52,10 @@ function answerEach(group, result, results) {
   for (var e = 0; e < group.edits.length; e++) results[group.edits[e].position] = result;
 }
 
-// What the frame's edits need of it, read before any edit of the call:
+// What the frame's edits need of it, read once, before any edit of the call:
 // where its own text begins in the host's count (0 where the host counts in
-// the frame), its place in its story, and the length of its own text.
+// the frame), its place in its story, and its own text. Edits run from the
+// highest start down, so each finds its range's text there as it stood.
 function frameFacts(frame, group) {
   var range = frame.textRange;
   var base = range.start;
@@ -64,7 +65,7 @@ function frameFacts(frame, group) {
     edits: group.edits,
     base: typeof base === "number" ? base : 0,
     place: typeof place === "number" ? place : 0,
-    length: frame.contents.length
+    text: frame.contents
   };
 }
 
@@ -79,11 +80,11 @@ function applyFrameEdits(facts, results) {
   var edits = facts.edits;
   edits.sort(byPositionDescending);
   var made = 0;
-  var lowest = facts.length;
+  var lowest = facts.text.length;
   for (var e = 0; e < edits.length; e++) {
     var edit = edits[e].edit;
     var result;
-    if (!(0 <= edit.start && edit.start <= edit.end && edit.end <= facts.length)) {
+    if (!(0 <= edit.start && edit.start <= edit.end && edit.end <= facts.text.length)) {
       result = {status: "refused", reason: "The positions lie outside the frame's text"};
     } else if (edit.end > lowest) {
       result = {status: "refused", reason: "The edit overlaps another edit of the frame"};
@@ -102,11 +103,11 @@ function applyFrameEdits(facts, results) {
 // One edit, guarded where it has `expected`; what Illustrator refuses (a
 // locked item, say) is answered, not thrown.
 function applyEdit(facts, edit) {
+  var current = facts.text.substring(edit.start, edit.end);
+  if (edit.expected !== undefined && !sameText(current, edit.expected)) {
+    return {status: "stale", found: current};
+  }
   try {
-    var current = narrowedRange(facts.frame, facts.base, edit.start, edit.end).contents;
-    if (edit.expected !== undefined && !sameText(current, edit.expected)) {
-      return {status: "stale", found: current};
-    }
     replaceDiffering(facts.frame, facts.base, edit.start, edit.end, current, edit.replacement);
     return {status: "replaced"};
   } catch (e) {

@@ -81,6 +81,28 @@ PER_EDIT = 4
 PER_GUARD = 1
 PER_FRAME_EDITED = 1
 
+# apply_edits: activeDocument; textFrames and length once there is a group;
+# redraw() once anything was replaced.
+APPLY_CONSTANT = 1
+APPLY_INDEX_CONSTANT = 2
+APPLY_REDRAW = 1
+# Every frame is walked, so that an id two frames share is told: its index
+# and name.
+PER_FRAME_APPLY_INDEXED = 2
+# Each frame edited, before any edit: textRange, its start and
+# characterOffset, contents. Each edit whose text differs: textRange, start,
+# end, both read back, contents (written); one that changes nothing costs
+# nothing, and its guard is checked in the text already read.
+PER_FRAME_APPLIED = 4
+PER_EDIT_APPLIED = 6
+
+# locate_selection: activeDocument, selection, typename, contents,
+# characterOffset, story, textFrames, length, [0] and its contents, path,
+# name. Each frame of the story before the one that holds the start: its
+# index and contents.
+LOCATE_CONSTANT = 12
+PER_STORY_FRAME_PASSED = 2
+
 
 def frame(**members):
     return dict(contents=TEXT, **members)
@@ -247,6 +269,49 @@ class HostCosts(unittest.TestCase):
         reply, count = self.accesses(document([frame() for _ in range(10)]), "replace_ranges",
                                      items=[])
         self.assertEqual((reply["result"]["replaced"], count), (False, REPLACE_CONSTANT))
+
+    def test_apply_edits_walks_every_frame_once_and_pays_per_edit_that_changes_text(self):
+        for frames in FRAME_COUNTS:
+            for groups in (g for g in GROUP_COUNTS if g <= frames):
+                with self.subTest(frames=frames, groups=groups):
+                    step = frames // groups
+                    items = []
+                    for g in range(groups):
+                        object_id = str(frames - g * step)
+                        items.append({"objectId": object_id, "start": 0, "end": 4,
+                                      "replacement": "ABCD"})
+                        items.append({"objectId": object_id, "start": 5, "end": 9,
+                                      "expected": "efgh", "replacement": "EFGH"})
+                        items.append({"objectId": object_id, "start": 4, "end": 5,
+                                      "expected": " ", "replacement": " "})
+                    reply, count = self.accesses(document([frame() for _ in range(frames)]),
+                                                 "apply_edits", items=items)
+                    self.assertEqual(reply["result"]["replaced"], 3 * groups)
+                    self.assertEqual(count, APPLY_CONSTANT + APPLY_INDEX_CONSTANT +
+                                     PER_FRAME_APPLY_INDEXED * frames +
+                                     PER_FRAME_APPLIED * groups +
+                                     PER_EDIT_APPLIED * 2 * groups + APPLY_REDRAW)
+            with self.subTest(frames=frames, found=False):
+                items = [{"objectId": "none", "start": 0, "end": 4, "replacement": "x"}]
+                reply, count = self.accesses(document([frame() for _ in range(frames)]),
+                                             "apply_edits", items=items)
+                self.assertEqual(reply["result"]["results"], [{"status": "no_frame"}])
+                self.assertEqual(count, APPLY_CONSTANT + APPLY_INDEX_CONSTANT +
+                                 PER_FRAME_APPLY_INDEXED * frames)
+        reply, count = self.accesses(document([frame() for _ in range(10)]), "apply_edits",
+                                     items=[])
+        self.assertEqual((reply["result"]["replaced"], count), (0, APPLY_CONSTANT))
+
+    def test_locate_selection_passes_the_story_frames_before_the_one_holding_it(self):
+        for frames in FRAME_COUNTS:
+            with self.subTest(frames=frames):
+                story = [frame(id=f"s{i}", name=f"S{i}") for i in range(frames)]
+                doc = document(story, stories=[[f"s{i}" for i in range(frames)]],
+                               selection={"frame": f"s{frames - 1}", "start": 0, "end": 4})
+                reply, count = self.accesses(doc, "locate_selection")
+                self.assertEqual((reply["result"]["objectId"], reply["result"]["start"]),
+                                 (f"S{frames - 1}", 0))
+                self.assertEqual(count, LOCATE_CONSTANT + PER_STORY_FRAME_PASSED * (frames - 1))
 
 
 if __name__ == "__main__":

@@ -67,6 +67,15 @@ CASES = [
     ("a position that is not a number",
      ("replace_ranges", {"items": [edit("2", "4", 10, "2nd")]}),
      "internal_error", [FIRST, SECOND], None),
+    ("each edit answered, in both frames, the first frame's growing",
+     ("apply_edits", {"items": [edit("2", 11, 15, "half", "part"), edit("1", 4, 9, "opening", "first"),
+                                edit("2", 0, 3, "A", "The"), edit("1", 16, 16, "!")]}),
+     [{"status": "replaced"}, {"status": "replaced"}, {"status": "stale", "found": "the"},
+      {"status": "replaced"}], ["The opening part, !", "the second half."], None),
+    ("an edit past the second frame's text reaches no other frame",
+     ("apply_edits", {"items": [edit("2", 10, 17, "x")]}),
+     [{"status": "refused", "reason": "The positions lie outside the frame's text"}],
+     [FIRST, SECOND], None),
 ]
 
 
@@ -102,6 +111,8 @@ class ThreadedStories(Session):
                     reply = self.sidecar.request(method, **members)
                     if isinstance(outcome, str):
                         self.assertEqual(reply["error"]["code"], outcome, reply)
+                    elif method == "apply_edits":
+                        self.assertEqual(reply["result"]["results"], outcome, reply)
                     elif method == "replace_ranges":
                         self.assertEqual(reply["result"]["replaced"], outcome, reply)
                     else:
@@ -121,6 +132,10 @@ class ThreadedStories(Session):
                 selected = self.sidecar.request("capture_selected_text")["result"]
                 self.assertEqual((selected["text"], selected["object_id"], selected["start"],
                                   selected["end"]), ("second", "1", 20, 26))
+                located = self.sidecar.request("locate_selection")["result"]
+                self.assertEqual((located["text"], located["objectId"], located["start"],
+                                  located["end"], located["spans_frames"]),
+                                 ("second", "2", 4, 10, False))
                 frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
                 self.assertEqual([f["rawText"] for f in frames], [FIRST, SECOND, "alone"])
 
@@ -151,6 +166,15 @@ class Identity(Session):
                 self.host.open(layered(host_readings))
                 selected = self.sidecar.request("capture_selected_text")["result"]
                 self.assertEqual((selected["object_id"], selected["start"]), (object_id, 5))
+
+    def test_the_frame_holding_the_selection_is_found_wherever_the_host_can_tell_frames_apart(
+            self):
+        for identity, (host_readings, object_id) in IDENTITIES.items():
+            with self.subTest(identity=identity):
+                self.host.open(layered(host_readings))
+                located = self.sidecar.request("locate_selection")["result"]
+                self.assertEqual((located["objectId"], located["start"]),
+                                 ("4" if object_id else "", 0))
 
     def test_frames_and_their_layers_are_captured_alike_by_every_host(self):
         for identity, (host_readings, _) in IDENTITIES.items():
@@ -198,8 +222,10 @@ class Groups(Session):
 # Every scripted operation, on the threaded story with a selection in its
 # second frame.
 OPERATIONS = [("capture_document_frames", {}), ("capture_selected_text", {}),
+              ("locate_selection", {}),
               ("select_range", {"objectId": "2", "start": 4, "end": 10}),
-              ("replace_ranges", {"items": [edit("2", 4, 10, "2nd", "second")]})]
+              ("replace_ranges", {"items": [edit("2", 4, 10, "2nd", "second")]}),
+              ("apply_edits", {"items": [edit("1", 4, 9, "1st", "first")]})]
 
 
 class ScriptAlone(Session):
