@@ -41,7 +41,9 @@ echo "== checking and unpacking $name.zip"
 programs=$unpacked/$name
 for file in illustrator-sidecar.exe illustrator-standin.exe README.md LICENSE NOTICES.md \
   docs/protocol.md docs/standin.md standin/samples/book_fair.json tools/sidecar_client.py \
-  examples/csharp/SidecarClient.cs illustrator-sidecar-check.exe docs/field-check.md; do
+  examples/csharp/SidecarClient.cs illustrator-sidecar-check.exe docs/field-check.md \
+  CHANGELOG.md docs/protocol.schema.json examples/node/sidecar-client.js \
+  examples/node/sidecar-client.d.ts; do
   [[ -f $programs/$file ]] || {
     echo "the archive lacks $name/$file" >&2
     exit 1
