@@ -12,6 +12,7 @@ setting:
   no-document    the host runs with no document open
   no-selection   the sample without its selection
   busy           the host refuses every call for a minute (its busy command)
+  gone           the sidecar attached to the host, which then quit
   NAME           any other word: standin/samples/NAME.json open instead
 
 A reply may write `(line ?)` for the line number that ends a script's
@@ -37,7 +38,7 @@ FENCE = re.compile(r"^```text example(?: (?P<setting>[\w-]+))?$")
 METHOD_HEADING = re.compile(r"^### `(?P<method>\w+)`$")
 SCRIPT_LINE = re.compile(r"\(line \d+\)")
 ANY_SCRIPT_LINE = "(line ?)"
-SETTINGS = ("no-host", "no-document", "no-selection", "busy")
+SETTINGS = ("no-host", "no-document", "no-selection", "busy", "gone")
 
 
 def sample_document(name):
@@ -117,6 +118,14 @@ def open_session(setting, sidecar, standin):
     if setting == "busy":
         session = Session(sidecar, standin, documents=[SAMPLE])
         session.control({"command": "busy", "seconds": 60})
+        return session
+    if setting == "gone":
+        session = Session(sidecar, standin, documents=[SAMPLE])
+        # Any reply shows that the sidecar has attached: it does so before it
+        # reads its first line.
+        session.request('{"id": 0, "method": "capabilities"}')
+        session.host.finish()
+        session.host = None
         return session
     return Session(sidecar, standin, documents=[sample_document(setting) if setting else SAMPLE])
 
