@@ -18,8 +18,13 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tests/e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from child_process import Failure, Process  # noqa: E402
+from reply_schema import ReplySchema  # noqa: E402
+
+SCHEMA = ReplySchema()
 
 TIMEOUT = float(os.environ.get("WINDOWS_CASE_TIMEOUT", "120"))
 
@@ -64,7 +69,15 @@ class Run:
     def ask(self, request):
         """Sends one request; returns the reply line as bytes."""
         self.sidecar.send_line(json.dumps(request).encode())
-        return self.sidecar.next_line(f"reply to {request['method']}")
+        return self.reply_to(request)
+
+    def reply_to(self, request):
+        """The next reply, which must meet docs/protocol.schema.json."""
+        line = self.sidecar.next_line(f"reply to {request['method']}")
+        problem = SCHEMA.problem(json.dumps(request), line.decode("ascii", "replace"))
+        if problem:
+            raise Failure(f"reply to {request['method']}: {problem}")
+        return line
 
     def expect(self, request, **reply):
         """Sends `request`; the reply must be exactly `reply` as the sidecar
@@ -76,7 +89,7 @@ class Run:
         """The next reply, to `request`, sent before, must be exactly `reply`
         (Python's json.dumps writes the sidecar's separators and escapes)."""
         expected = json.dumps({"id": request["id"], **reply}).encode()
-        actual = self.sidecar.next_line(f"reply to {request['method']}")
+        actual = self.reply_to(request)
         if actual != expected:
             raise Failure(f"reply to {shorten(json.dumps(request).encode())}\n  expected: "
                           f"{shorten(expected)}\n  actual:   {shorten(actual)}")
@@ -119,6 +132,13 @@ def select(n):
     return {"id": n, "method": "select_range", "objectId": "1", "start": 0, "end": 1}
 
 
+def expect_illustrator(run, n, state):
+    """sidecar_info tells whether Illustrator is attached, or has gone."""
+    info = json.loads(run.ask({"id": n, "method": "sidecar_info"}))["result"]
+    if info["illustrator"] != state:
+        raise Failure(f"sidecar_info says Illustrator is {info['illustrator']}, not {state}")
+
+
 def frame_record(position, frame, layer="Layer 1"):
     name = frame.get("name", "")
     contents = frame["contents"]
@@ -154,11 +174,13 @@ def case_detached_for_life(run):
     run.expect(identity(2), ok=False, error=NOT_RUNNING)
     run.expect(capture(3), ok=False, error=NOT_RUNNING)
     run.expect({"id": 4, "method": "capabilities"}, ok=True, result=CAPABILITIES)
+    expect_illustrator(run, 5, "not_attached")
 
 
 def case_host_killed_between_calls(run):
     """The host killed while the sidecar is idle: its references now fail with
-    RPC_S_SERVER_UNAVAILABLE, also once a new host runs."""
+    RPC_S_SERVER_UNAVAILABLE, also once a new host runs, and sidecar_info says
+    it has gone."""
     run.start_host(PLAIN)
     run.start_sidecar()
     run.expect(identity(1), ok=True, result={"id": "plain.ai", "path": "C:\\docs\\plain.ai"})
@@ -169,16 +191,20 @@ def case_host_killed_between_calls(run):
     run.start_host(PLAIN)
     run.expect(identity(5), ok=False, error=NO_DOCUMENT)
     run.expect({"id": 6, "method": "capabilities"}, ok=True, result=CAPABILITIES)
+    expect_illustrator(run, 7, "gone")
 
 
 def case_host_dies_during_call(run):
-    """The host ends in the middle of DoJavaScript: RPC_S_CALL_FAILED."""
+    """The host ends in the middle of DoJavaScript: RPC_S_CALL_FAILED; then
+    sidecar_info says it has gone."""
     run.start_host(PLAIN)
     run.start_sidecar()
+    expect_illustrator(run, 1, "attached")
     run.control({"command": "exit_in_next_script"})
-    run.expect_internal_error(capture(1), CALL_FAILED)
+    run.expect_internal_error(capture(2), CALL_FAILED)
     run.host.proc.wait(timeout=TIMEOUT)
-    run.expect(identity(2), ok=False, error=NO_DOCUMENT)
+    run.expect(identity(3), ok=False, error=NO_DOCUMENT)
+    expect_illustrator(run, 4, "gone")
 
 
 def case_host_killed_during_call(run):
