@@ -59,19 +59,6 @@ std::string failure_of(Call call) {
   return "(no failure)";
 }
 
-// What `call` says when it fails because the host is gone.
-template <class Call>
-std::string gone_failure_of(Call call) {
-  try {
-    call();
-  } catch (const automation::Gone& error) {
-    return error.what();
-  } catch (const automation::Error& error) {
-    return std::string("(not gone) ") + error.what();
-  }
-  return "(no failure)";
-}
-
 class StandinHost : public testing::Test {
  protected:
   void SetUp() override { ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1); }
@@ -323,12 +310,16 @@ TEST_F(StandinHost, ReferencesFailOnceTheHostQuitsAndNeverReachANewOne) {
   host->send_signal(SIGTERM);
   EXPECT_EQ(host->wait_exit(), 0);
 
-  EXPECT_EQ(gone_failure_of([&] { doc->get("Name"); }), kGone);
-  EXPECT_EQ(gone_failure_of([&] { app->get("ActiveDocument"); }), kGone);
+  EXPECT_EQ(failure_of([&] { doc->get("Name"); }), kGone);
+  EXPECT_EQ(failure_of([&] { app->get("ActiveDocument"); }), kGone);
+
+  // The kind tells the loss apart, whatever the text.
+  EXPECT_THROW(doc->get("Name"), automation::Gone);
+  EXPECT_THROW(run_script(app, "'x'"), automation::Gone);
 
   auto restarted = start_host({document("b.ai")});
-  EXPECT_EQ(gone_failure_of([&] { doc->get("Name"); }), kGone);
-  EXPECT_EQ(gone_failure_of([&] { run_script(app, "'x'"); }), kGone);
+  EXPECT_EQ(failure_of([&] { doc->get("Name"); }), kGone);
+  EXPECT_EQ(failure_of([&] { run_script(app, "'x'"); }), kGone);
   const ObjectPtr fresh = automation::attach(kProgId);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(text_of(object_of(fresh->get("ActiveDocument"))->get("Name")), "b.ai");

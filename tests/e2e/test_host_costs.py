@@ -104,6 +104,28 @@ LOCATE_CONSTANT = 12
 PER_STORY_FRAME_PASSED = 2
 
 
+def sizes():
+    """(frames, groups) for each document size and each count of frames
+    edited that it holds."""
+    for frames in FRAME_COUNTS:
+        for groups in (g for g in GROUP_COUNTS if g <= frames):
+            yield frames, groups
+
+
+def batch(frames, groups, *more):
+    """One group per frame edited, the last frame among them, so that an index
+    walks every frame; two edits per group, one guarded, and `more`."""
+    step = frames // groups
+    items = []
+    for g in range(groups):
+        object_id = str(frames - g * step)
+        items.append({"objectId": object_id, "start": 0, "end": 4, "replacement": "ABCD"})
+        items.append({"objectId": object_id, "start": 5, "end": 9, "expected": "efgh",
+                      "replacement": "EFGH"})
+        items += [dict(edit, objectId=object_id) for edit in more]
+    return items
+
+
 def frame(**members):
     return dict(contents=TEXT, **members)
 
@@ -233,26 +255,14 @@ class HostCosts(unittest.TestCase):
         self.assertEqual(after["documents"][0]["activations"], 0)
 
     def test_replace_builds_one_index_and_pays_per_edit(self):
-        for frames in FRAME_COUNTS:
-            for groups in (g for g in GROUP_COUNTS if g <= frames):
-                with self.subTest(frames=frames, groups=groups):
-                    # One group per chosen frame, the last frame among them, so
-                    # the index walks every frame; two edits per group, one
-                    # guarded.
-                    step = frames // groups
-                    items = []
-                    for g in range(groups):
-                        object_id = str(frames - g * step)
-                        items.append({"objectId": object_id, "start": 0, "end": 4,
-                                      "replacement": "ABCD"})
-                        items.append({"objectId": object_id, "start": 5, "end": 9,
-                                      "expected": "efgh", "replacement": "EFGH"})
-                    reply, count = self.accesses(document([frame() for _ in range(frames)]),
-                                                 "replace_ranges", items=items)
-                    self.assertTrue(reply["result"]["replaced"])
-                    self.assertEqual(count, REPLACE_CONSTANT + REPLACE_INDEX_CONSTANT +
-                                     PER_FRAME_INDEXED * frames + PER_EDIT * 2 * groups +
-                                     PER_GUARD * groups + PER_FRAME_EDITED * groups)
+        for frames, groups in sizes():
+            with self.subTest(frames=frames, groups=groups):
+                reply, count = self.accesses(document([frame() for _ in range(frames)]),
+                                             "replace_ranges", items=batch(frames, groups))
+                self.assertTrue(reply["result"]["replaced"])
+                self.assertEqual(count, REPLACE_CONSTANT + REPLACE_INDEX_CONSTANT +
+                                 PER_FRAME_INDEXED * frames + PER_EDIT * 2 * groups +
+                                 PER_GUARD * groups + PER_FRAME_EDITED * groups)
 
     def test_replace_index_stops_once_every_id_is_found(self):
         for frames in FRAME_COUNTS:
@@ -271,26 +281,18 @@ class HostCosts(unittest.TestCase):
         self.assertEqual((reply["result"]["replaced"], count), (False, REPLACE_CONSTANT))
 
     def test_apply_edits_walks_every_frame_once_and_pays_per_edit_that_changes_text(self):
+        unchanged = {"start": 4, "end": 5, "expected": " ", "replacement": " "}
+        for frames, groups in sizes():
+            with self.subTest(frames=frames, groups=groups):
+                reply, count = self.accesses(document([frame() for _ in range(frames)]),
+                                             "apply_edits",
+                                             items=batch(frames, groups, unchanged))
+                self.assertEqual(reply["result"]["replaced"], 3 * groups)
+                self.assertEqual(count, APPLY_CONSTANT + APPLY_INDEX_CONSTANT +
+                                 PER_FRAME_APPLY_INDEXED * frames +
+                                 PER_FRAME_APPLIED * groups +
+                                 PER_EDIT_APPLIED * 2 * groups + APPLY_REDRAW)
         for frames in FRAME_COUNTS:
-            for groups in (g for g in GROUP_COUNTS if g <= frames):
-                with self.subTest(frames=frames, groups=groups):
-                    step = frames // groups
-                    items = []
-                    for g in range(groups):
-                        object_id = str(frames - g * step)
-                        items.append({"objectId": object_id, "start": 0, "end": 4,
-                                      "replacement": "ABCD"})
-                        items.append({"objectId": object_id, "start": 5, "end": 9,
-                                      "expected": "efgh", "replacement": "EFGH"})
-                        items.append({"objectId": object_id, "start": 4, "end": 5,
-                                      "expected": " ", "replacement": " "})
-                    reply, count = self.accesses(document([frame() for _ in range(frames)]),
-                                                 "apply_edits", items=items)
-                    self.assertEqual(reply["result"]["replaced"], 3 * groups)
-                    self.assertEqual(count, APPLY_CONSTANT + APPLY_INDEX_CONSTANT +
-                                     PER_FRAME_APPLY_INDEXED * frames +
-                                     PER_FRAME_APPLIED * groups +
-                                     PER_EDIT_APPLIED * 2 * groups + APPLY_REDRAW)
             with self.subTest(frames=frames, found=False):
                 items = [{"objectId": "none", "start": 0, "end": 4, "replacement": "x"}]
                 reply, count = self.accesses(document([frame() for _ in range(frames)]),
