@@ -13,8 +13,8 @@
 #include "json/double_text.h"
 #include "json/grammar.h"
 #include "json/object_assembly.h"
-#include "json/utf8.h"
 #include "json/utf8_validation.h"
+#include "text/utf8.h"
 
 namespace json {
 namespace {
