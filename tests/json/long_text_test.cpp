@@ -140,33 +140,16 @@ Text random_text(std::mt19937& random, std::size_t characters, bool lone_surroga
 }
 
 // Each way of checking UTF-8, and each way of expanding, is a test of its
-// own: a way the processor lacks is skipped, and says so.
+// own: a way the processor lacks is skipped, and says so. The names are in
+// the order of their enumeration.
 const char* name_of(Utf8Check way) {
-  switch (way) {
-    case Utf8Check::by_character:
-      return "by_character";
-    case Utf8Check::by_16_bytes:
-      return "by_16_bytes";
-    case Utf8Check::by_32_bytes:
-      return "by_32_bytes";
-    case Utf8Check::by_64_bytes:
-      return "by_64_bytes";
-  }
-  return "unknown";
+  constexpr const char* kNames[] = {"by_character", "by_16_bytes", "by_32_bytes", "by_64_bytes"};
+  return kNames[static_cast<int>(way)];
 }
 
 const char* name_of(Expansion way) {
-  switch (way) {
-    case Expansion::portable:
-      return "portable";
-    case Expansion::sse2:
-      return "sse2";
-    case Expansion::avx2:
-      return "avx2";
-    case Expansion::avx512:
-      return "avx512";
-  }
-  return "unknown";
+  constexpr const char* kNames[] = {"portable", "sse2", "avx2", "avx512"};
+  return kNames[static_cast<int>(way)];
 }
 
 class Utf8CheckWay : public testing::TestWithParam<Utf8Check> {
