@@ -35,9 +35,9 @@ struct HostState {
 };
 
 // The operations a host adapter may supply. Arguments are the raw values of
-// top-level request members (null when absent; replace_ranges's `items` an
-// empty array). An operation the adapter does not supply fails as an
-// ordinary failure.
+// top-level request members: null when absent, but for replace_ranges's
+// `items`, which is then an empty array. An operation the adapter does not
+// supply fails as an ordinary failure.
 class HostAdapter {
  public:
   virtual ~HostAdapter() = default;
