@@ -118,6 +118,17 @@ std::string IllustratorComAdapter::run_assembled(std::string text) const {
   return automation::take_text(app_->call("DoJavaScript", std::move(args)), "DoJavaScript");
 }
 
+std::string IllustratorComAdapter::run_with_items(Scripts scripts, std::string_view function,
+                                                  const json::Value& items) const {
+  // The items are written straight into the script: a batch may hold
+  // hundreds of megabytes of text, and a copy of it would be one more.
+  std::string text = script_start(scripts, 0);
+  text.append(function).append("(");
+  json::write(items, text);
+  text += ")";
+  return run_assembled(std::move(text));
+}
+
 json::Value IllustratorComAdapter::read_selection(Scripts scripts, std::string_view call) const {
   const std::string reply = run_script(scripts, call);
   if (reply == "null") {
@@ -205,13 +216,8 @@ json::Value IllustratorComAdapter::replace_range(const json::Value&, const json:
 json::Value IllustratorComAdapter::replace_ranges(const json::Value& items) {
   return with_host([&] {
     const DocumentIdentity identity = identify_document();
-    // The items are written straight into the script: a batch may hold
-    // hundreds of megabytes of text, and a copy of it would be one more.
-    std::string text = script_start({scripts::edits, scripts::doReplace}, 0);
-    text += "doReplace(";
-    json::write(items, text);
-    text += ")";
-    const std::string reply = run_assembled(std::move(text));
+    const std::string reply =
+        run_with_items({scripts::edits, scripts::doReplace}, "doReplace", items);
     if (reply.starts_with("\"mismatch:"))
       throw ProtocolError("stale_text", "Text mismatch: " + reply);
     return json::object_of("replaced", reply == "\"true\"", "revision", identity.revision());
@@ -243,11 +249,9 @@ json::Value IllustratorComAdapter::apply_edits(const json::Value& items,
       throw ProtocolError("document_changed",
                           "The active document is not the one the revision names");
     }
-    std::string text = script_start({scripts::edits, scripts::applyEdits}, 0);
-    text += "applyEdits(";
-    json::write(items, text);
-    text += ")";
-    const json::Value outcome = json::parse(run_assembled(std::move(text)), json::Encoding::wtf8);
+    const json::Value outcome =
+        json::parse(run_with_items({scripts::edits, scripts::applyEdits}, "applyEdits", items),
+                    json::Encoding::wtf8);
     const char* operation = "apply_edits";
     const json::Value& replaced = member(outcome, "replaced", operation);
     const json::Value& results = member(outcome, "results", operation);

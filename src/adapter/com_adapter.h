@@ -68,6 +68,9 @@ class IllustratorComAdapter : public HostAdapter {
   // Callers with long calls write them straight into it.
   static std::string script_start(Scripts scripts, std::size_t call_size);
   std::string run_assembled(std::string text) const;
+  // Runs `scripts` and `encode(<function>(<items>))`.
+  std::string run_with_items(Scripts scripts, std::string_view function,
+                             const json::Value& items) const;
   // The selection as `script` reads it, or no_selection.
   json::Value read_selection(Scripts scripts, std::string_view call) const;
 
