@@ -44,6 +44,7 @@ class SidecarChecks {
     guarded_replacement();
     edits_sharing_a_start();
     edit_in_second_threaded_frame();
+    own_methods();
     selection_round_trips();
     errors();
     sidecar_.finish();
@@ -226,6 +227,48 @@ class SidecarChecks {
     ask(object_of("method", "replace_ranges", "items", second));
     expect("two insertions at one point appear in their items order",
            json::Value(captured_text("Fox")), json::Value("The abvery slow brown fox"));
+  }
+
+  // sidecar_info, locate_selection and apply_edits, the sidecar's own.
+  void own_methods() {
+    const json::Value info = ask(object_of("method", "sidecar_info"));
+    const json::Value* result = info.find("result");
+    const json::Value* version = result ? result->find("illustrator_version") : nullptr;
+    if (expect("sidecar_info says Illustrator is attached",
+               result ? *result->find("illustrator") : info, json::Value("attached"))) {
+      report_.fact(kPart, "Illustrator's version, as sidecar_info gives it", *version);
+    }
+    const auto second = position_of("Thread B");
+    if (second && !frames_[*second].contents.empty()) {
+      const std::string passage = first_code_points(frames_[*second].contents, 3);
+      ask(object_of("method", "select_range", "objectId", "Thread B", "start", 0, "end",
+                    whole(utf16_length(passage))));
+      expect(
+          "locate_selection names the frame of a threaded story that holds the selection and "
+          "counts in that frame's own text",
+          ask(object_of("method", "locate_selection")),
+          ok(object_of("document_id", scratch_.name(), "revision", revision_, "objectId",
+                       "Thread B", "start", 0, "end", whole(utf16_length(passage)), "text",
+                       normalised(passage), "rawText", passage, "persistent", false, "spans_frames",
+                       false)));
+    }
+    if (captured_text("Fox") != "The abvery slow brown fox") {
+      report_.skip(kPart, "apply_edits", "the frame \"Fox\" does not hold what was left in it");
+      return;
+    }
+    const json::Array items{edit("Fox", 16, 21, "brawn", "brown"), edit("Fox", 0, 3, "A", "One"),
+                            edit("No such frame", 0, 1, "x"), edit("Twin", 0, 4, "Twin")};
+    expect(
+        "apply_edits answers each edit in its order: replaced, stale with the text found, "
+        "no frame, two frames of one id",
+        ask(object_of("method", "apply_edits", "revision", revision_, "items", items)),
+        ok(object_of(
+            "revision", revision_, "replaced", 1, "results",
+            json::Array{object_of("status", "replaced"),
+                        object_of("status", "stale", "found", "The"),
+                        object_of("status", "no_frame"), object_of("status", "ambiguous")})));
+    expect("the edit apply_edits made is in the frame's text afterwards",
+           json::Value(captured_text("Fox")), json::Value("The abvery slow brawn fox"));
   }
 
   // select_range, then capture_selected_text must give the passage back.
