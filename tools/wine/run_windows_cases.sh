@@ -4,9 +4,10 @@
 # checks its checksum, unpacks it into a temporary folder and checks that every
 # link of its documents resolves there, then runs under Wine, in a fresh
 # prefix that is removed afterwards: the programs' version resources read
-# back through Windows' own calls, the unit tests, the Windows-only cases,
-# the busy host, the stream tests, every end-to-end transcript and the field
-# check, against the programs from the archive, so that what ships is what is
+# back through Windows' own calls, the unit tests, the stand-in's
+# registration (/RegServer, which the later sets then use), the Windows-only
+# cases, the busy host, the stream tests, every end-to-end transcript and the
+# field check, against the programs from the archive, so that what ships is what is
 # tested. Installs what it lacks from Debian's packages. Exit status 0 only
 # when everything passed.
 set -euo pipefail
@@ -52,11 +53,10 @@ python3 tools/check_links.py "$programs"
 
 sidecar="wine $programs/illustrator-sidecar.exe"
 standin="wine $programs/illustrator-standin.exe"
-class_id=$(grep -o '{[0-9A-F-]\{36\}}' standin/windows/class_id.h)
 
 echo "== setting up a Wine prefix"
 started=$SECONDS
-wine_prefix_create "$class_id"
+wine_prefix_create
 echo "   $WINEPREFIX ($((SECONDS - started)) s)"
 
 status=0
@@ -78,6 +78,13 @@ for test in json/json_tests protocol/protocol_tests adapter/adapter_unit_tests \
   GTEST_BRIEF=1 wine "$build/tests/$test.exe" || status=1
 done
 echo "   ($((SECONDS - started)) s)"
+
+echo "== registering the stand-in under Wine (/RegServer, /UnregServer, another server's keys)"
+started=$SECONDS
+python3 tools/wine/registration_cases.py --sidecar "$sidecar" --standin "$standin" || status=1
+echo "   ($((SECONDS - started)) s)"
+# Every set from here on finds the stand-in through this registration.
+wine_register_standin "$programs/illustrator-standin.exe"
 
 echo "== Windows-only cases under Wine"
 started=$SECONDS
