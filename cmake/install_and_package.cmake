@@ -23,10 +23,10 @@ install(DIRECTORY docs/images DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
 # The documents the stand-in opens, and the sample clients.
 install(DIRECTORY standin/samples DESTINATION ${SIDECAR_INSTALL_DOCDIR}/standin
         FILES_MATCHING PATTERN "*.json")
-install(FILES tools/sidecar_client.py DESTINATION ${SIDECAR_INSTALL_DOCDIR}/tools)
 install(FILES examples/README.md DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples)
 install(DIRECTORY examples/csharp DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "*.cs" PATTERN "*.md")
+install(FILES examples/python/sidecar_client.py DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples/python)
 # The field check, for the person beside a real Illustrator; its guide,
 # docs/field-check.md, is among the documents above.
 install(TARGETS illustrator-sidecar-check RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})

@@ -41,7 +41,7 @@ echo "== checking and unpacking $name.zip"
 (cd "$unpacked" && cmake -E tar xf "$build/$name.zip")
 programs=$unpacked/$name
 for file in illustrator-sidecar.exe illustrator-standin.exe README.md LICENSE NOTICES.md \
-  docs/protocol.md docs/standin.md standin/samples/book_fair.json tools/sidecar_client.py \
+  docs/protocol.md docs/standin.md standin/samples/book_fair.json examples/python/sidecar_client.py \
   examples/csharp/SidecarClient.cs illustrator-sidecar-check.exe docs/field-check.md; do
   [[ -f $programs/$file ]] || {
     echo "the archive lacks $name/$file" >&2
