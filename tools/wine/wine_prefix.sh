@@ -20,6 +20,10 @@ wine_prefix_create() {
   # One server (and RPC service) for the whole run, instead of one per gap
   # between processes.
   wineserver -p
+  # The session's first program starts the prefix's services, which inherit
+  # its standard streams and hold them open for the session's life: a pipe
+  # read to its end would then never end. Started here, they inherit nothing.
+  wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 # wine_register_standin PROGRAM: registers the stand-in at PROGRAM as
