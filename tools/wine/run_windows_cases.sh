@@ -7,9 +7,9 @@
 # back through Windows' own calls, the unit tests, the stand-in's
 # registration (/RegServer, which the later sets then use), the Windows-only
 # cases, the busy host, the stream tests, every end-to-end transcript and the
-# field check, against the programs from the archive, so that what ships is what is
-# tested. Installs what it lacks from Debian's packages. Exit status 0 only
-# when everything passed.
+# field check, against the programs from the archive, so that what ships is
+# what is tested. Installs what it lacks from Debian's packages. Exit status 0
+# only when everything passed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -72,7 +72,7 @@ python3 tools/wine/check_version_resources.py "$version" \
 
 echo "== the unit tests under Wine (the COM value conversions among them)"
 started=$SECONDS
-for test in json/json_tests protocol/protocol_tests adapter/adapter_unit_tests \
+for test in json/json_tests stream/stream_tests protocol/protocol_tests adapter/adapter_unit_tests \
   automation/com_text_test automation/busy_wait_test automation/com_value_test; do
   echo "   $test"
   GTEST_BRIEF=1 wine "$build/tests/$test.exe" || status=1
