@@ -67,3 +67,27 @@ function shifted(base, position) {
 function objectIdOf(name, position) {
   return name !== "" ? name : String(position + 1);
 }
+
+// --- Editing a frame's text -------------------------------------------------
+// Shared by every script that changes or selects text in frames. Each read
+// here is made once per frame, before anything of the call is changed.
+
+// What the edits of one frame start from: where the host's count of its
+// range positions begins (`base`) and the frame's place in its story
+// (`place`, by its range's characterOffset, in every host counted from the
+// story's start). `position` keeps the order in which the frame came.
+function openFrame(frame, group, position) {
+  var range = frame.textRange;
+  return {frame: frame, group: group, position: position, base: range.start,
+          place: range.characterOffset};
+}
+
+// The order in which the frames of a batch are edited. An edit that
+// lengthens or shortens a frame of a threaded story re-flows the text after
+// it through the later frames, so the frames of one story go from the last
+// back to the first, and each edit still finds its frame's text as it stood
+// before the call. Frames at one place (each the first of its story, say)
+// keep the order they came in.
+function laterInStoryFirst(a, b) {
+  return (b.place - a.place) || (a.position - b.position);
+}

@@ -67,14 +67,46 @@ std::u16string story_text(const Document& document, std::size_t story, std::size
   return text;
 }
 
+namespace {
+
+// Replaces `count` units of the frame's text at `at`, every new one in `style`.
+void replace_units(TextFrame& frame, std::size_t at, std::size_t count, std::u16string_view text,
+                   StyleId style) {
+  frame.contents.replace(at, count, text);
+  const auto first = frame.styles.begin() + static_cast<std::ptrdiff_t>(at);
+  frame.styles.insert(frame.styles.erase(first, first + static_cast<std::ptrdiff_t>(count)),
+                      text.size(), style);
+}
+
+// The style of the unit at `position` of the story; the default style past
+// its end.
+StyleId style_at(const Document& document, std::size_t story, std::size_t position) {
+  for (const std::size_t f : document.stories[story].frames) {
+    const TextFrame& frame = document.frames[f];
+    if (position < frame.styles.size()) return frame.styles[position];
+    position -= frame.styles.size();
+  }
+  return 0;
+}
+
+// What new text in place of `begin` up to `end` takes.
+StyleId style_of_new_text(const Document& document, std::size_t story, std::size_t begin,
+                          std::size_t end) {
+  if (begin == end && begin > 0) return style_at(document, story, begin - 1);
+  return style_at(document, story, begin);
+}
+
+}  // namespace
+
 void replace_story_text(Document& document, std::size_t story, std::size_t begin, std::size_t end,
                         std::u16string_view text) {
+  const StyleId style = style_of_new_text(document, story, begin, end);
   const std::vector<std::size_t>& frames = document.stories[story].frames;
   bool inserted = false;
   std::size_t frame_start = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    std::u16string& contents = document.frames[frames[i]].contents;
-    const std::size_t frame_end = frame_start + contents.size();
+    TextFrame& frame = document.frames[frames[i]];
+    const std::size_t frame_end = frame_start + frame.contents.size();
     const bool last = i + 1 == frames.size();
     // The range begins in this frame, or at its end when no frame follows.
     const bool begins_here = !inserted && begin >= frame_start &&
@@ -82,12 +114,43 @@ void replace_story_text(Document& document, std::size_t story, std::size_t begin
     const std::size_t from = std::max(begin, frame_start);
     const std::size_t to = std::min(end, frame_end);
     if (begins_here) {
-      contents.replace(from - frame_start, to - from, text);
+      replace_units(frame, from - frame_start, to - from, text, style);
       inserted = true;
     } else if (from < to) {
-      contents.erase(from - frame_start, to - from);
+      replace_units(frame, from - frame_start, to - from, {}, style);
     }
     frame_start = frame_end;
+  }
+  reflow(document, story);
+}
+
+void replace_frame_text(Document& document, std::size_t frame, std::size_t begin, std::size_t end,
+                        std::u16string_view text) {
+  const std::size_t story = document.frames[frame].story;
+  const std::size_t offset = offset_in_story(document, frame);
+  replace_units(document.frames[frame], begin, end - begin, text,
+                style_of_new_text(document, story, offset + begin, offset + end));
+  reflow(document, story);
+}
+
+void reflow(Document& document, std::size_t story) {
+  const std::vector<std::size_t>& frames = document.stories[story].frames;
+  if (!document.readings.text_reflows || frames.size() < 2) return;
+  std::u16string text;
+  std::vector<StyleId> styles;
+  for (const std::size_t f : frames) {
+    text += document.frames[f].contents;
+    styles.insert(styles.end(), document.frames[f].styles.begin(), document.frames[f].styles.end());
+  }
+  std::size_t taken = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    TextFrame& frame = document.frames[frames[i]];
+    const std::size_t rest = text.size() - taken;
+    const std::size_t held = i + 1 == frames.size() ? rest : std::min(frame.capacity, rest);
+    frame.contents = text.substr(taken, held);
+    frame.styles.assign(styles.begin() + static_cast<std::ptrdiff_t>(taken),
+                        styles.begin() + static_cast<std::ptrdiff_t>(taken + held));
+    taken += held;
   }
 }
 

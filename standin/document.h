@@ -35,10 +35,18 @@ struct Group {
   std::optional<std::size_t> parent;  // the enclosing group; none on the layer itself
 };
 
+// An index into Document::character_styles.
+using StyleId = std::uint32_t;
+
 struct TextFrame {
   std::string id;  // the document file's key for it; may be empty
   std::u16string name;
   std::u16string contents;
+  std::vector<StyleId> styles;  // the character style of each unit of contents
+  // In a threaded story, how many units the frame's shape holds where the
+  // host re-flows text: what lies beyond flows on into the next frame. The
+  // story's last frame holds the rest.
+  std::size_t capacity = 0;
   bool hidden = false;
   bool locked = false;
   std::size_t layer = 0;
@@ -92,6 +100,10 @@ struct HostReadings {
   // DoJavaScript refuses the optional arguments (a host whose type library
   // has the script alone).
   bool script_only_do_javascript = false;
+  // Threaded text re-flows after every edit: each frame of a story but the
+  // last holds as much as its capacity, the last the rest. Otherwise text
+  // stays in the frame it was put into.
+  bool text_reflows = true;
 };
 
 struct Document {
@@ -136,7 +148,19 @@ std::u16string story_text(const Document& document, std::size_t story, std::size
 
 // Replaces the story's text from `begin` up to `end`. The new text goes into
 // the frame where the range begins; frames the range crosses lose their part.
+// New text takes the style of the first unit it replaces, or, where it
+// replaces none, of the unit before it in the story (at the story's start,
+// of the unit after it). The story then re-flows.
 void replace_story_text(Document& document, std::size_t story, std::size_t begin, std::size_t end,
                         std::u16string_view text);
+
+// Replaces units `begin` up to `end` of the frame's own text, both within
+// it, as replace_story_text does.
+void replace_frame_text(Document& document, std::size_t frame, std::size_t begin, std::size_t end,
+                        std::u16string_view text);
+
+// Spreads a threaded story's text over its frames by their capacities,
+// where the host re-flows text.
+void reflow(Document& document, std::size_t story);
 
 }  // namespace standin

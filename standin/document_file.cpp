@@ -136,10 +136,13 @@ class DocumentBuilder {
     if (const json::Value* frames = value.find("frames")) {
       for (const json::Value& frame : array(*frames, "document", "frames")) read_frame(frame);
     }
+    read_readings(value.find("host"));
     read_stories(value.find("stories"));
+    for (std::size_t story = 0; story < document_.stories.size(); ++story) {
+      reflow(document_, story);
+    }
     read_selection(value.find("selection"));
     read_view(value.find("view"));
-    read_readings(value.find("host"));
     return std::move(document_);
   }
 
@@ -232,11 +235,14 @@ class DocumentBuilder {
     const std::string where = describe("frame", index);
     check_members(value, where,
                   {"id", "name", "contents", "hidden", "locked", "layer", "group", "visibleBounds",
-                   "listed"});
+                   "listed", "capacity"});
     TextFrame frame;
     frame.id = id_or_empty(value, where);
     frame.name = text_or(value, where, "name", u"");
     frame.contents = text_or(value, where, "contents", u"");
+    frame.styles.assign(frame.contents.size(), 0);
+    frame.capacity =
+        value.find("capacity") ? position(value, where, "capacity") : frame.contents.size();
     frame.hidden = flag_or(value, where, "hidden", false);
     frame.locked = flag_or(value, where, "locked", false);
     frame.visible_bounds = numbers_or<4>(value, where, "visibleBounds", {0, 0, 0, 0});
@@ -324,7 +330,8 @@ class DocumentBuilder {
 
   void read_readings(const json::Value* value) {
     if (!value) return;
-    check_members(*value, "host", {"rangesCountFromStory", "uuid", "sameWrapper", "scriptOnly"});
+    check_members(*value, "host",
+                  {"rangesCountFromStory", "uuid", "sameWrapper", "scriptOnly", "textReflows"});
     HostReadings& readings = document_.readings;
     readings.ranges_count_from_story =
         flag_or(*value, "host", "rangesCountFromStory", readings.ranges_count_from_story);
@@ -332,6 +339,7 @@ class DocumentBuilder {
     readings.same_wrapper = flag_or(*value, "host", "sameWrapper", readings.same_wrapper);
     readings.script_only_do_javascript =
         flag_or(*value, "host", "scriptOnly", readings.script_only_do_javascript);
+    readings.text_reflows = flag_or(*value, "host", "textReflows", readings.text_reflows);
   }
 
   static constexpr std::size_t kNoStory = static_cast<std::size_t>(-1);

@@ -111,7 +111,7 @@ void replace_range_contents(ScriptWorld& world, const Binding& b, const Incoming
   if (r.whole_story) {
     replace_story_text(doc(b), story_of(doc(b), r), r.start, r.end, replacement);
   } else {
-    doc(b).frames[r.frame].contents.replace(r.start, r.end - r.start, replacement);
+    replace_frame_text(doc(b), r.frame, r.start, r.end, replacement);
   }
   r.end = r.start + replacement.size();
 }
@@ -263,7 +263,7 @@ const Member kTextFrameMembers[] = {
      [](ScriptWorld&, const Binding& b, const Incoming& v) {
        const std::u16string contents = text(v, "contents");
        check_editable(doc(b), b.index);
-       frame(b).contents = contents;
+       replace_frame_text(doc(b), b.index, 0, frame(b).contents.size(), contents);
      },
      Method::none},
     {"hidden", [](ScriptWorld&, const Binding& b) -> ScriptValue { return frame(b).hidden; },

@@ -75,11 +75,11 @@ REPLACE_INDEX_CONSTANT = 2
 # Each frame walked while building the index: its index and name.
 PER_FRAME_INDEXED = 2
 # Each edit: textRange, start, end, contents (written); a guarded edit reads
-# contents too. Each frame edited: where its text begins (the first range's
-# start, read).
+# contents too. Each frame edited, before any edit: its textRange, where its
+# positions begin (start) and its place in its story (characterOffset).
 PER_EDIT = 4
 PER_GUARD = 1
-PER_FRAME_EDITED = 1
+PER_FRAME_EDITED = 3
 
 
 def frame(**members):

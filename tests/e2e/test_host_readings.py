@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The scripts under every reading of Illustrator the stand-in can play: each
 operation, on a story threaded through two frames, gives the same reply and
-leaves the same document whether the host counts a threaded frame's range
-positions from the start of its story or from the start of the frame; frames
+leaves the same text under every combination of the readings of threaded
+text (range positions counted from the story's start or the frame's; text
+that re-flows from frame to frame after an edit, or stays put); frames
 are found alike whether the host tells them apart by uuid, by `==`, or
 (for the capture of a selection's story) not at all; and every operation
 answers alike whether DoJavaScript takes the mode that never shows the
 debugger or the script alone."""
 
+import itertools
 import os
 import re
 import tempfile
@@ -17,7 +19,11 @@ from standin_session import Host, Sidecar
 
 FIRST = "The first part, "  # 16 characters
 SECOND = "the second part."
-READINGS = {"story": {"rangesCountFromStory": True}, "frame": {"rangesCountFromStory": False}}
+# Every combination of the readings that change how a threaded frame's text
+# is reached (docs/standin.md, "Host readings").
+THREADED_READINGS = ("rangesCountFromStory", "textReflows")
+READINGS = [dict(zip(THREADED_READINGS, values))
+            for values in itertools.product((True, False), repeat=len(THREADED_READINGS))]
 
 
 def threaded(host_readings, selection=None):
@@ -37,8 +43,10 @@ def edit(object_id, start, end, replacement, expected=None):
     return item
 
 
-# (what, request, the reply's result or error code, frame contents after,
-# selection after: frame position, start, end in that frame's text).
+# (what, request, the reply's result or error code, frame contents after
+# where text stays in its frame (where it re-flows, the story's text is
+# theirs joined), selection after: frame position, start, end in that frame's
+# text).
 CASES = [
     ("select in the second frame", ("select_range", {"objectId": "2", "start": 4, "end": 10}),
      {"selected": True}, [FIRST, SECOND], (1, 4, 10)),
@@ -64,6 +72,13 @@ CASES = [
      ("replace_ranges", {"items": [edit("1", 4, 9, "opening", "first"),
                                    edit("2", 11, 15, "half", "part")]}),
      True, ["The opening part, ", "the second half."], None),
+    ("unguarded edits in both frames, the first frame's growing",
+     ("replace_ranges", {"items": [edit("1", 4, 9, "opening"), edit("2", 11, 15, "half")]}),
+     True, ["The opening part, ", "the second half."], None),
+    ("edits in both frames, the first frame's shrinking",
+     ("replace_ranges", {"items": [edit("1", 4, 10, "", "first "),
+                                   edit("2", 4, 11, "", "second ")]}),
+     True, ["The part, ", "the part."], None),
     ("a position that is not a number",
      ("replace_ranges", {"items": [edit("2", "4", 10, "2nd")]}),
      "internal_error", [FIRST, SECOND], None),
@@ -94,10 +109,10 @@ class Session(unittest.TestCase):
 
 
 class ThreadedStories(Session):
-    def test_each_operation_changes_the_same_text_under_both_readings(self):
+    def test_each_operation_changes_the_same_text_under_every_reading(self):
         for what, (method, members), outcome, contents, selection in CASES:
-            for reading, host_readings in READINGS.items():
-                with self.subTest(what, reading=reading):
+            for host_readings in READINGS:
+                with self.subTest(what, **host_readings):
                     self.host.open(threaded(host_readings))
                     reply = self.sidecar.request(method, **members)
                     if isinstance(outcome, str):
@@ -107,15 +122,18 @@ class ThreadedStories(Session):
                     else:
                         self.assertEqual(reply["result"], outcome, reply)
                     state = self.active()
-                    self.assertEqual([f["contents"] for f in state["frames"][:2]], contents)
+                    texts = [f["contents"] for f in state["frames"][:2]]
+                    self.assertEqual("".join(texts), "".join(contents))
+                    if not host_readings["textReflows"]:
+                        self.assertEqual(texts, contents)
                     if selection:
                         selected = state["selection"]
                         self.assertEqual((selected["frame"], selected["start"], selected["end"]),
                                          selection)
 
-    def test_captures_count_as_the_contract_says_under_both_readings(self):
-        for reading, host_readings in READINGS.items():
-            with self.subTest(reading=reading):
+    def test_captures_count_as_the_contract_says_under_every_reading(self):
+        for host_readings in READINGS:
+            with self.subTest(**host_readings):
                 self.host.open(threaded(host_readings,
                                         {"frame": "two", "start": 4, "end": 10}))
                 selected = self.sidecar.request("capture_selected_text")["result"]

@@ -1,6 +1,10 @@
 // The object model scripts see: text ranges, identity of frames and layers,
 // selection and stories, layers and views that cannot be read, and the
 // failures a script meets where the real host would fail it.
+#include <array>
+#include <string>
+#include <tuple>
+
 #include "json/writer.h"
 #include "standin_fixture.h"
 
@@ -72,6 +76,33 @@ TEST_F(ObjectModelTest, AThreadedFramesRangesCountFromItsStoryWithinItsOwnText) 
   EXPECT_EQ(run("var r = app.activeDocument.textFrames[1].textRange;\n"
                 "r.start = 4; [r.start, r.end, r.characterOffset, r.contents].join()"),
             "4,7,11,end");
+}
+
+// Each frame of a threaded story but the last holds its capacity (by default
+// its text's length as the file gives it), the last the rest: an edit that
+// lengthens or shortens one frame moves the text after it through the later
+// frames. Where the host does not re-flow, text stays where it was put.
+TEST_F(ObjectModelTest, ThreadedTextReflowsThroughItsFrames) {
+  const std::string frames =
+      "var t = app.activeDocument.textFrames;\n"
+      "function texts() { return [t[0].contents, t[1].contents, t[2].contents].join('|'); }\n";
+  const std::string edits[] = {"var r = t[0].textRange; r.end = 0; r.contents = 'XY'; texts()",
+                               "t[1].contents = ''; texts()",
+                               "t[0].contents = 'one two three four'; texts()"};
+  for (const auto& [reflows, loaded, after] :
+       {std::tuple{"true", "abcd|efghij|",
+                   std::array{"XYab|cdefgh|ij", "XYab|ij|", "one |two th|ree fourij"}},
+        std::tuple{"false", "abcd|efgh|ij",
+                   std::array{"XYabcd|efgh|ij", "XYabcd||ij", "one two three four||ij"}}}) {
+    open(std::string(R"({"name": "Flow.ai", "host": {"textReflows": )") + reflows + R"(},
+           "frames": [{"id": "a", "contents": "abcd"}, {"id": "b", "contents": "efgh",
+                       "capacity": 6}, {"id": "c", "contents": "ij"}],
+           "stories": [["a", "b", "c"]]})");
+    EXPECT_EQ(run(frames + "texts()"), loaded) << reflows;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(run(frames + edits[i]), after[i]) << reflows << ": " << edits[i];
+    }
+  }
 }
 
 // A frame's parent is its innermost group, a group's its enclosing group or
