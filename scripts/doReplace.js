@@ -17,11 +17,15 @@ function doReplace(items) {
   for (var f = 0; f < opened.length; f++) {
     var edits = opened[f].group.edits;
     edits.sort(byPositionDescending);
+    // The frame's length as the edits so far left it: an edit of overlapping
+    // edits reaches no text beyond it either.
+    var length = opened[f].text.length;
     for (var e = 0; e < edits.length; e++) {
       var edit = edits[e].edit;
+      checkRange(edit.start, edit.end, Math.min(length, opened[f].text.length));
       var range = opened[f].frame.textRange;
-      range.start = shifted(opened[f].base, edit.start);
-      range.end = shifted(opened[f].base, edit.end);
+      range.start = opened[f].base + edit.start;
+      range.end = opened[f].base + edit.end;
       var expected = edit.expected;
       if (isGuarded(expected)) {
         if (typeof expected !== "string") throw new Error("An expected text is not a text");
@@ -32,6 +36,7 @@ function doReplace(items) {
         }
       }
       range.contents = edit.replacement;
+      length += String(edit.replacement).length - (edit.end - edit.start);
       replaced = true;
     }
   }

@@ -6,6 +6,9 @@ function doSelect(objectId, start, end) {
   doc.activate();
   var frame = findFrame(doc.textFrames, objectId);
   if (frame === null) return false;
+  var range = frame.textRange;
+  var base = range.start;
+  checkRange(start, end, frame.contents.length);
   // Up from the innermost group to the outermost layer; a frame's parent is
   // its group, or its layer when it stands in none.
   for (var around = frame.parent; around; around = around.parent) {
@@ -22,10 +25,8 @@ function doSelect(objectId, start, end) {
   frame.hidden = false;
   frame.locked = false;
   doc.selection = null;
-  var range = frame.textRange;
-  var base = range.start;
-  range.start = shifted(base, start);
-  range.end = shifted(base, end);
+  range.start = base + start;
+  range.end = base + end;
   range.select(false);
   try {
     var bounds = frame.visibleBounds;

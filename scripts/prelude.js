@@ -52,16 +52,6 @@ function encodeInto(value, out) {
   }
 }
 
-// Positions the client gives count in the frame's own text. Illustrator
-// counts a threaded frame's range positions from the start of its story, so
-// every script adds the frame's own `textRange.start` (0 where a host counts
-// per frame) before it addresses a position. A position that is not a number
-// goes to the host as it came, for the host to refuse: added to a number, a
-// text or null would become a position.
-function shifted(base, position) {
-  return typeof position === "number" ? base + position : position;
-}
-
 // The id by which the client names a frame: its name, or else its position
 // in the document's textFrames counted from 1.
 function objectIdOf(name, position) {
@@ -72,22 +62,51 @@ function objectIdOf(name, position) {
 // Shared by every script that changes or selects text in frames. Each read
 // here is made once per frame, before anything of the call is changed.
 
-// What the edits of one frame start from: where the host's count of its
-// range positions begins (`base`) and the frame's place in its story
-// (`place`, by its range's characterOffset, in every host counted from the
-// story's start). `position` keeps the order in which the frame came.
+// Positions the client gives count in the frame's own text. Illustrator
+// counts a threaded frame's range positions from the start of its story, so
+// a script adds the frame's own `textRange.start` (0 where a host counts per
+// frame) to each position before it addresses it.
+
+// Throws, as the host refuses a position it does not take, unless `start`
+// and `end` are whole numbers with 0 <= start <= end <= length. A host may
+// take a position outside the frame's text and clamp it, or reach into the
+// next frame of the story with it: nothing but this check keeps an edit or a
+// selection within the frame the client named. Messages count in the frame.
+function checkRange(start, end, length) {
+  checkPosition("start", start, length);
+  checkPosition("end", end, length);
+  if (end < start) throw new Error("end " + end + " lies before start " + start);
+}
+
+function checkPosition(name, position, length) {
+  if (typeof position !== "number" || !isFinite(position) || position !== Math.floor(position)) {
+    throw new Error(name + " takes a whole number");
+  }
+  if (position < 0 || position > length) {
+    throw new Error(name + " " + position + " lies outside the text (0 to " + length + ")");
+  }
+}
+
+// What the edits of one frame start from, read before anything of the call
+// is changed: the frame's text (`text`, the capture's `rawText`, whose length
+// bounds every position), where the host's count of its range positions
+// begins (`base`) and its place in its story (`place`, its range's
+// characterOffset, in every host counted from the story's start).
+// `position` keeps the order in which the frame came.
 function openFrame(frame, group, position) {
   var range = frame.textRange;
-  return {frame: frame, group: group, position: position, base: range.start,
-          place: range.characterOffset};
+  return {frame: frame, group: group, position: position, text: frame.contents,
+          base: range.start, place: range.characterOffset};
 }
 
 // The order in which the frames of a batch are edited. An edit that
 // lengthens or shortens a frame of a threaded story re-flows the text after
 // it through the later frames, so the frames of one story go from the last
 // back to the first, and each edit still finds its frame's text as it stood
-// before the call. Frames at one place (each the first of its story, say)
-// keep the order they came in.
+// before the call. An empty frame shares its place with the frame after it,
+// so it goes after that one. Frames at one place otherwise (each the first
+// of its story, say) keep the order they came in.
 function laterInStoryFirst(a, b) {
-  return (b.place - a.place) || (a.position - b.position);
+  return (b.place - a.place) || ((a.text === "") - (b.text === "")) ||
+         (a.position - b.position);
 }

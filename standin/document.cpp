@@ -11,12 +11,14 @@ std::u16string new_frame_uuid(Document& document) {
   return std::u16string(digits.begin(), digits.end());
 }
 
-bool in_hidden_or_locked_group(const Document& document, std::size_t frame) {
+const char* text_refusal(const Document& document, std::size_t frame) {
   for (std::optional<std::size_t> group = document.frames[frame].group; group;
        group = document.groups[*group].parent) {
-    if (document.groups[*group].hidden || document.groups[*group].locked) return true;
+    if (document.groups[*group].hidden || document.groups[*group].locked) {
+      return "The text frame is inside a hidden or locked group";
+    }
   }
-  return false;
+  return nullptr;
 }
 
 std::vector<std::size_t> frames_on_layer(const Document& document, std::size_t layer) {

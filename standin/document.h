@@ -104,6 +104,10 @@ struct HostReadings {
   // last holds as much as its capacity, the last the rest. Otherwise text
   // stays in the frame it was put into.
   bool text_reflows = true;
+  // A frame's range takes any number as a position, truncated toward zero
+  // and clamped to its story, where the position lies outside the frame's
+  // text too; otherwise such a position is refused.
+  bool positions_clamped = true;
 };
 
 struct Document {
@@ -127,8 +131,9 @@ struct Document {
 // A `uuid` no frame of the document has had.
 std::u16string new_frame_uuid(Document& document);
 
-// True when a group enclosing `frame`, at any depth, is hidden or locked.
-bool in_hidden_or_locked_group(const Document& document, std::size_t frame);
+// Why Illustrator will not select or change the text of `frame`, or nullptr
+// where it will: a group around it, at any depth, is hidden or locked.
+const char* text_refusal(const Document& document, std::size_t frame);
 
 // The frames a layer's textFrames lists: those on the layer, in the
 // document's order.

@@ -331,7 +331,8 @@ class DocumentBuilder {
   void read_readings(const json::Value* value) {
     if (!value) return;
     check_members(*value, "host",
-                  {"rangesCountFromStory", "uuid", "sameWrapper", "scriptOnly", "textReflows"});
+                  {"rangesCountFromStory", "uuid", "sameWrapper", "scriptOnly", "textReflows",
+                   "positionsClamped"});
     HostReadings& readings = document_.readings;
     readings.ranges_count_from_story =
         flag_or(*value, "host", "rangesCountFromStory", readings.ranges_count_from_story);
@@ -340,6 +341,8 @@ class DocumentBuilder {
     readings.script_only_do_javascript =
         flag_or(*value, "host", "scriptOnly", readings.script_only_do_javascript);
     readings.text_reflows = flag_or(*value, "host", "textReflows", readings.text_reflows);
+    readings.positions_clamped =
+        flag_or(*value, "host", "positionsClamped", readings.positions_clamped);
   }
 
   static constexpr std::size_t kNoStory = static_cast<std::size_t>(-1);

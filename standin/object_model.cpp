@@ -6,6 +6,7 @@
 
 #include "document_making.h"
 #include "member_helpers.h"
+#include "text_range.h"
 
 namespace standin {
 namespace {
@@ -13,123 +14,14 @@ namespace {
 TextFrame& frame(const Binding& b) { return b.document->frames[b.index]; }
 Layer& layer(const Binding& b) { return b.document->layers[b.index]; }
 Group& group(const Binding& b) { return b.document->groups[b.index]; }
-RangeState& range(ScriptWorld& world, const Binding& b) { return world.ranges[b.index]; }
-
-Binding new_range(ScriptWorld& world, Document& document, RangeState state) {
-  world.ranges.push_back(state);
-  return object(Kind::text_range, document, world.ranges.size() - 1);
-}
-
-std::string decimal(double value) {
-  if (value == std::floor(value) && std::abs(value) < 1e15) {
-    return std::to_string(static_cast<long long>(value));
-  }
-  return std::to_string(value);
-}
-
 bool flag(const Incoming& value, std::string_view name) {
   if (value.type != Incoming::Type::boolean) fail(std::string(name) + " takes true or false");
   return value.boolean;
 }
 
-std::u16string text(const Incoming& value, std::string_view name) {
-  if (value.type != Incoming::Type::string) fail(std::string(name) + " takes a text");
-  return value.text;
-}
-
 // The group an item stands in, or else its layer.
 Binding parent_of(Document& document, std::optional<std::size_t> group, std::size_t layer) {
   return group ? object(Kind::group, document, *group) : object(Kind::layer, document, layer);
-}
-
-// Illustrator will not select or change the text of a frame inside a hidden
-// or locked group.
-void check_editable(const Document& document, std::size_t frame) {
-  if (in_hidden_or_locked_group(document, frame)) {
-    fail("The text frame is inside a hidden or locked group");
-  }
-}
-
-// --- text ranges -----------------------------------------------------------
-
-std::size_t story_of(const Document& document, const RangeState& r) {
-  return document.frames[r.frame].story;
-}
-
-std::size_t container_length(const Document& document, const RangeState& r) {
-  return r.whole_story ? story_length(document, story_of(document, r))
-                       : document.frames[r.frame].contents.size();
-}
-
-// A range outlived by edits elsewhere is cut back to the text still there.
-void clamp(const Document& document, RangeState& r) {
-  r.end = std::min(r.end, container_length(document, r));
-  r.start = std::min(r.start, r.end);
-}
-
-std::size_t story_position(const Document& document, const RangeState& r, std::size_t position) {
-  return r.whole_story ? position : offset_in_story(document, r.frame) + position;
-}
-
-// Where the positions a script sees of `r` begin.
-std::size_t shown_from(const Document& document, const RangeState& r) {
-  return r.counts_from_story ? offset_in_story(document, r.frame) : 0;
-}
-
-// A position a script gives, as `r` keeps it. A range that counts from its
-// story still takes only positions within its own frame.
-std::size_t range_position(ScriptWorld& world, const Binding& b, const Incoming& value,
-                           std::string_view name) {
-  RangeState& r = range(world, b);
-  clamp(doc(b), r);
-  const std::size_t from = shown_from(doc(b), r);
-  const std::size_t length = container_length(doc(b), r);
-  if (value.type != Incoming::Type::number || !std::isfinite(value.number) ||
-      value.number != std::floor(value.number)) {
-    fail(std::string(name) + " takes a whole number");
-  }
-  if (value.number < static_cast<double>(from) ||
-      value.number > static_cast<double>(from + length)) {
-    fail(std::string(name) + " " + decimal(value.number) + " lies outside the text (" +
-         std::to_string(from) + " to " + std::to_string(from + length) + ")");
-  }
-  return static_cast<std::size_t>(value.number) - from;
-}
-
-ScriptValue range_contents(ScriptWorld& world, const Binding& b) {
-  RangeState& r = range(world, b);
-  clamp(doc(b), r);
-  if (!r.whole_story) return doc(b).frames[r.frame].contents.substr(r.start, r.end - r.start);
-  return story_text(doc(b), story_of(doc(b), r), r.start, r.end);
-}
-
-void replace_range_contents(ScriptWorld& world, const Binding& b, const Incoming& value) {
-  const std::u16string replacement = text(value, "contents");
-  RangeState& r = range(world, b);
-  check_editable(doc(b), r.frame);
-  clamp(doc(b), r);
-  if (r.whole_story) {
-    replace_story_text(doc(b), story_of(doc(b), r), r.start, r.end, replacement);
-  } else {
-    replace_frame_text(doc(b), r.frame, r.start, r.end, replacement);
-  }
-  r.end = r.start + replacement.size();
-}
-
-void select_range(ScriptWorld& world, const Binding& b) {
-  RangeState& r = range(world, b);
-  check_editable(doc(b), r.frame);
-  clamp(doc(b), r);
-  TextSelection selection{r.frame, r.start, r.end};
-  if (r.whole_story) {
-    const std::size_t offset = offset_in_story(doc(b), r.frame);
-    if (r.start >= offset) {
-      selection.start -= offset, selection.end -= offset;
-    } else {
-      selection.frame = doc(b).stories[story_of(doc(b), r)].frames.front();
-    }
-  }
-  doc(b).selection = selection;
 }
 
 // --- the document's selection ----------------------------------------------
@@ -198,8 +90,6 @@ std::size_t listed(const std::vector<std::size_t>& list, std::string_view collec
 }
 
 // --- member tables -----------------------------------------------------------
-
-ScriptValue read_type_name(ScriptWorld& world, const Binding& b) { return type_name(world, b); }
 
 ScriptValue text_of(const std::u16string& value) { return value; }
 
@@ -380,54 +270,6 @@ const Member kViewMembers[] = {
     {"typename", read_type_name, nullptr, Method::none},
 };
 
-const Member kTextRangeMembers[] = {
-    {"start",
-     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       clamp(doc(b), range(w, b));
-       return static_cast<double>(shown_from(doc(b), range(w, b)) + range(w, b).start);
-     },
-     [](ScriptWorld& w, const Binding& b, const Incoming& v) {
-       const std::size_t start = range_position(w, b, v, "start");
-       if (start > range(w, b).end) {
-         const std::size_t from = shown_from(doc(b), range(w, b));
-         fail("start " + std::to_string(from + start) + " lies after end " +
-              std::to_string(from + range(w, b).end));
-       }
-       range(w, b).start = start;
-     },
-     Method::none},
-    {"end",
-     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       clamp(doc(b), range(w, b));
-       return static_cast<double>(shown_from(doc(b), range(w, b)) + range(w, b).end);
-     },
-     [](ScriptWorld& w, const Binding& b, const Incoming& v) {
-       const std::size_t end = range_position(w, b, v, "end");
-       if (end < range(w, b).start) {
-         const std::size_t from = shown_from(doc(b), range(w, b));
-         fail("end " + std::to_string(from + end) + " lies before start " +
-              std::to_string(from + range(w, b).start));
-       }
-       range(w, b).end = end;
-     },
-     Method::none},
-    {"contents", range_contents, replace_range_contents, Method::none},
-    {"characterOffset",
-     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       RangeState& r = range(w, b);
-       clamp(doc(b), r);
-       return static_cast<double>(story_position(doc(b), r, r.start) + 1);
-     },
-     nullptr, Method::none},
-    {"story",
-     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       return object(Kind::story, doc(b), story_of(doc(b), range(w, b)));
-     },
-     nullptr, Method::none},
-    {"select", nullptr, nullptr, Method::select},
-    {"typename", read_type_name, nullptr, Method::none},
-};
-
 const Member kTypeNameOnly[] = {
     {"typename", read_type_name, nullptr, Method::none},
 };
@@ -451,7 +293,6 @@ const MemberTable kTables[] = {
     {Kind::group, kGroupMembers},
     {Kind::story, kStoryMembers},
     {Kind::view, kViewMembers},
-    {Kind::text_range, kTextRangeMembers},
     {Kind::other_object, kTypeNameOnly},
     {Kind::path_item, kTypeNameOnly},
 };
@@ -460,7 +301,7 @@ const MemberTable kTables[] = {
 
 const Member* find_member(Kind kind, std::string_view name) {
   for (const std::span<const MemberTable> tables :
-       {std::span<const MemberTable>(kTables), making_members()}) {
+       {std::span<const MemberTable>(kTables), text_range_members(), making_members()}) {
     for (const MemberTable& table : tables) {
       if (table.kind != kind) continue;
       for (const Member& member : table.members) {
@@ -528,7 +369,7 @@ void invoke(ScriptWorld& world, Method method, const Binding& binding) {
       world.app.bring_to_front(binding.document);
       break;
     case Method::select:
-      select_range(world, binding);
+      select_text(world, binding);
       break;
     case Method::none:
       break;

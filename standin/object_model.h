@@ -51,15 +51,18 @@ struct Binding {
 };
 
 // Positions count within the frame, or within its whole story when
-// `whole_story` is set (ranges read from a document's selection). A frame's
-// range that `counts_from_story` keeps them within the frame but shows them
-// to scripts, and takes them, counted from the start of its story.
+// `whole_story` is set: a range read from a document's selection, or a
+// frame's range given a position outside its frame by a host that clamps
+// positions to the story. A frame's range that `counts_from_story` keeps
+// them within the frame but shows them to scripts, and takes them, counted
+// from the start of its story; a story range shows them less `story_base`.
 struct RangeState {
   std::size_t frame;
   bool whole_story;
   std::size_t start;
   std::size_t end;
   bool counts_from_story = false;
+  std::size_t story_base = 0;
 };
 
 struct Undefined {};

@@ -54,11 +54,12 @@ UUID_SEARCH = 1
 NO_SELECTION = 2
 OBJECT_SELECTION = 3
 
-# select_range: activeDocument, activate(), textFrames, length; frame.layer
-# and the typename of the first object that is not a layer; hidden, locked,
-# selection, textRange, its start read, start, end, select(); visibleBounds,
+# select_range: activeDocument, activate(), textFrames, length; textRange,
+# its start read, the frame's contents (which bound the positions);
+# frame.parent and the typename of the first object that is neither group
+# nor layer; hidden, locked, selection, start, end, select(); visibleBounds,
 # views, [0], centerPoint; redraw().
-SELECT_CONSTANT = 4 + 2 + 8 + 4 + 1
+SELECT_CONSTANT = 4 + 3 + 2 + 6 + 4 + 1
 # Each frame walked until the one sought: its index and name.
 PER_FRAME_WALKED = 2
 # Each enclosing group, then layer: typename, hidden or visible, locked,
@@ -75,11 +76,12 @@ REPLACE_INDEX_CONSTANT = 2
 # Each frame walked while building the index: its index and name.
 PER_FRAME_INDEXED = 2
 # Each edit: textRange, start, end, contents (written); a guarded edit reads
-# contents too. Each frame edited, before any edit: its textRange, where its
-# positions begin (start) and its place in its story (characterOffset).
+# contents too. Each frame edited, before any edit: its contents (which bound
+# every position), its textRange, where its positions begin (start) and its
+# place in its story (characterOffset).
 PER_EDIT = 4
 PER_GUARD = 1
-PER_FRAME_EDITED = 3
+PER_FRAME_EDITED = 4
 
 
 def frame(**members):

@@ -3,7 +3,8 @@
 operation, on a story threaded through two frames, gives the same reply and
 leaves the same text under every combination of the readings of threaded
 text (range positions counted from the story's start or the frame's; text
-that re-flows from frame to frame after an edit, or stays put); frames
+that re-flows from frame to frame after an edit, or stays put; positions
+outside a frame's text refused, or clamped to the story); frames
 are found alike whether the host tells them apart by uuid, by `==`, or
 (for the capture of a selection's story) not at all; and every operation
 answers alike whether DoJavaScript takes the mode that never shows the
@@ -21,7 +22,7 @@ FIRST = "The first part, "  # 16 characters
 SECOND = "the second part."
 # Every combination of the readings that change how a threaded frame's text
 # is reached (docs/standin.md, "Host readings").
-THREADED_READINGS = ("rangesCountFromStory", "textReflows")
+THREADED_READINGS = ("rangesCountFromStory", "textReflows", "positionsClamped")
 READINGS = [dict(zip(THREADED_READINGS, values))
             for values in itertools.product((True, False), repeat=len(THREADED_READINGS))]
 
@@ -43,45 +44,57 @@ def edit(object_id, start, end, replacement, expected=None):
     return item
 
 
-# (what, request, the reply's result or error code, frame contents after
-# where text stays in its frame (where it re-flows, the story's text is
-# theirs joined), selection after: frame position, start, end in that frame's
-# text).
+# (what, request, the reply's result or error code, the three frames'
+# contents after where text stays in its frame (where it re-flows, the
+# story's text is the first two joined), selection after: frame position,
+# start, end in that frame's text).
 CASES = [
     ("select in the second frame", ("select_range", {"objectId": "2", "start": 4, "end": 10}),
-     {"selected": True}, [FIRST, SECOND], (1, 4, 10)),
+     {"selected": True}, [FIRST, SECOND, "alone"], (1, 4, 10)),
     ("select at the end of the first frame",
      ("select_range", {"objectId": "1", "start": 10, "end": 16}),
-     {"selected": True}, [FIRST, SECOND], (0, 10, 16)),
+     {"selected": True}, [FIRST, SECOND, "alone"], (0, 10, 16)),
     ("select past the second frame's text",
      ("select_range", {"objectId": "2", "start": 0, "end": 17}), "internal_error",
-     [FIRST, SECOND], None),
+     [FIRST, SECOND, "alone"], None),
+    ("select from before the second frame's text",
+     ("select_range", {"objectId": "2", "start": -2, "end": 3}), "internal_error",
+     [FIRST, SECOND, "alone"], None),
     ("unguarded edit in the second frame",
      ("replace_ranges", {"items": [edit("2", 4, 10, "2nd")]}),
-     True, [FIRST, "the 2nd part."], None),
+     True, [FIRST, "the 2nd part.", "alone"], None),
     ("guarded edit in the second frame",
      ("replace_ranges", {"items": [edit("2", 4, 10, "2nd", "second")]}),
-     True, [FIRST, "the 2nd part."], None),
+     True, [FIRST, "the 2nd part.", "alone"], None),
     ("guard that holds only for the first frame's text",
      ("replace_ranges", {"items": [edit("2", 0, 3, "A", "The")]}),
-     "stale_text", [FIRST, SECOND], None),
+     "stale_text", [FIRST, SECOND, "alone"], None),
     ("insertion at the end of the first frame",
      ("replace_ranges", {"items": [edit("1", 16, 16, "X")]}),
-     True, [FIRST + "X", SECOND], None),
+     True, [FIRST + "X", SECOND, "alone"], None),
     ("edits in both frames, the first frame's growing",
      ("replace_ranges", {"items": [edit("1", 4, 9, "opening", "first"),
                                    edit("2", 11, 15, "half", "part")]}),
-     True, ["The opening part, ", "the second half."], None),
+     True, ["The opening part, ", "the second half.", "alone"], None),
     ("unguarded edits in both frames, the first frame's growing",
      ("replace_ranges", {"items": [edit("1", 4, 9, "opening"), edit("2", 11, 15, "half")]}),
-     True, ["The opening part, ", "the second half."], None),
+     True, ["The opening part, ", "the second half.", "alone"], None),
     ("edits in both frames, the first frame's shrinking",
      ("replace_ranges", {"items": [edit("1", 4, 10, "", "first "),
                                    edit("2", 4, 11, "", "second ")]}),
-     True, ["The part, ", "the part."], None),
+     True, ["The part, ", "the part.", "alone"], None),
+    ("an end past the first frame's text, after an edit elsewhere",
+     ("replace_ranges", {"items": [edit("3", 0, 5, "ALONE"), edit("1", 10, 20, "X")]}),
+     "internal_error", [FIRST, SECOND, "ALONE"], None),
+    ("a start before the second frame's text",
+     ("replace_ranges", {"items": [edit("2", -2, 3, "X")]}),
+     "internal_error", [FIRST, SECOND, "alone"], None),
+    ("a position with a fraction",
+     ("replace_ranges", {"items": [edit("2", 1.5, 3, "X")]}),
+     "internal_error", [FIRST, SECOND, "alone"], None),
     ("a position that is not a number",
      ("replace_ranges", {"items": [edit("2", "4", 10, "2nd")]}),
-     "internal_error", [FIRST, SECOND], None),
+     "internal_error", [FIRST, SECOND, "alone"], None),
 ]
 
 
@@ -122,14 +135,33 @@ class ThreadedStories(Session):
                     else:
                         self.assertEqual(reply["result"], outcome, reply)
                     state = self.active()
-                    texts = [f["contents"] for f in state["frames"][:2]]
-                    self.assertEqual("".join(texts), "".join(contents))
+                    texts = [f["contents"] for f in state["frames"]]
+                    self.assertEqual(["".join(texts[:2]), texts[2]],
+                                     ["".join(contents[:2]), contents[2]])
                     if not host_readings["textReflows"]:
                         self.assertEqual(texts, contents)
                     if selection:
                         selected = state["selection"]
                         self.assertEqual((selected["frame"], selected["start"], selected["end"]),
                                          selection)
+
+    def test_a_focus_outside_the_frame_changes_nothing(self):
+        for host_readings in READINGS:
+            with self.subTest(**host_readings):
+                shut = {"name": "Shut.ai", "host": host_readings,
+                        "layers": [{"id": "off", "visible": False, "locked": True}],
+                        "frames": [{"id": "a", "layer": "off", "hidden": True, "locked": True,
+                                    "contents": "hidden"}, {"id": "b", "contents": "shown"}],
+                        "selection": {"frame": "b", "start": 0, "end": 5}}
+                self.host.open(shut)
+                before = self.active()
+                for start, end in ((-1, 2), (2, 7), (3, 2)):
+                    reply = self.sidecar.request("select_range", objectId="1", start=start,
+                                                 end=end)
+                    self.assertEqual(reply["error"]["code"], "internal_error", reply)
+                after = self.active()
+                for part in ("layers", "frames", "selection"):
+                    self.assertEqual(after[part], before[part], part)
 
     def test_captures_count_as_the_contract_says_under_every_reading(self):
         for host_readings in READINGS:

@@ -34,9 +34,14 @@ constexpr char kModel[] = R"({
 class ObjectModelTest : public StandinHostTest {
  protected:
   void SetUp() override { open(kModel); }
+  // The model again, where the host reads the object model as `readings` say.
+  void open_model(const std::string& readings) {
+    open("{\"host\": {" + readings + "}, " + std::string(kModel).substr(1));
+  }
 };
 
 TEST_F(ObjectModelTest, RangeBoundsOutsideTheTextFailAsHostErrors) {
+  open_model(R"("positionsClamped": false)");
   const std::string range = "var r = app.activeDocument.textFrames[0].textRange;\n";
   const struct {
     const char* script;
@@ -55,6 +60,7 @@ TEST_F(ObjectModelTest, RangeBoundsOutsideTheTextFailAsHostErrors) {
 }
 
 TEST_F(ObjectModelTest, AThreadedFramesRangesCountFromItsStoryWithinItsOwnText) {
+  open_model(R"("positionsClamped": false)");
   // "continued" is the story's second frame; "offstage" before it holds 6.
   const std::string range = "var f = app.activeDocument.textFrames[2]; var r = f.textRange;\n";
   EXPECT_EQ(run(range + "[r.start, r.end, r.characterOffset].join()"), "6,13,7");
@@ -76,6 +82,38 @@ TEST_F(ObjectModelTest, AThreadedFramesRangesCountFromItsStoryWithinItsOwnText) 
   EXPECT_EQ(run("var r = app.activeDocument.textFrames[1].textRange;\n"
                 "r.start = 4; [r.start, r.end, r.characterOffset, r.contents].join()"),
             "4,7,11,end");
+}
+
+// A host that clamps takes any number: truncated toward zero, kept within the
+// story, and a frame's range taken outside its frame reaches into the frames
+// around it; start and end never cross, the one set moving the other.
+TEST_F(ObjectModelTest, AClampingHostTakesAnyNumberWithinTheStory) {
+  // "continued" (the story's second frame, "and end") after "Start ".
+  const std::string range = "var r = app.activeDocument.textFrames[2].textRange;\n";
+  const struct {
+    const char* script;
+    const char* seen;
+  } cases[] = {
+      {"r.start = 2", "2,13,art and end"},
+      {"r.end = 100", "6,13,and end"},
+      {"r.start = -5; r.end = 3", "0,3,Sta"},
+      {"r.start = 7.9; r.end = 9.99", "7,9,nd"},
+      {"r.start = NaN", "0,13,Start and end"},
+      {"r.end = 8; r.start = 10", "10,10,"},
+      {"r.start = 10; r.end = 8", "8,8,"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(range + c.script + "; [r.start, r.end, r.contents].join()"), c.seen) << c.script;
+  }
+  EXPECT_EQ(run_error(range + "r.start = '2'"), "Error: start takes a whole number (line 2)");
+  run(range + "r.start = 2; r.end = 8; r.contents = 'X'");
+  EXPECT_EQ(run("var t = app.activeDocument.textFrames; t[2].textRange.story.textFrames[0].contents"
+                " + '|' + t[2].contents"),
+            "StXd e|nd");
+  // Counted from the frame, a position before it is negative.
+  open_model(R"("rangesCountFromStory": false)");
+  EXPECT_EQ(run(range + "r.start = -2; [r.start, r.end, r.characterOffset, r.contents].join()"),
+            "-2,7,5,t and end");
 }
 
 // Each frame of a threaded story but the last holds its capacity (by default

@@ -1,0 +1,197 @@
+#include "text_range.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "member_helpers.h"
+
+namespace standin {
+namespace {
+
+RangeState& range(ScriptWorld& world, const Binding& b) { return world.ranges[b.index]; }
+
+std::size_t story_of(const Document& document, const RangeState& r) {
+  return document.frames[r.frame].story;
+}
+
+std::size_t container_length(const Document& document, const RangeState& r) {
+  return r.whole_story ? story_length(document, story_of(document, r))
+                       : document.frames[r.frame].contents.size();
+}
+
+// Where the range's container (its frame, or its story) begins in the story.
+std::size_t container_offset(const Document& document, const RangeState& r) {
+  return r.whole_story ? 0 : offset_in_story(document, r.frame);
+}
+
+// A range outlived by edits elsewhere is cut back to the text still there.
+RangeState& clamped(const Document& document, RangeState& r) {
+  r.end = std::min(r.end, container_length(document, r));
+  r.start = std::min(r.start, r.end);
+  return r;
+}
+
+// The number a script sees for `position` of the range's container; below
+// 0 for a story range shown from a later frame's start.
+double shown(const Document& document, const RangeState& r, std::size_t position) {
+  if (r.whole_story) return static_cast<double>(position) - static_cast<double>(r.story_base);
+  return static_cast<double>(position +
+                             (r.counts_from_story ? offset_in_story(document, r.frame) : 0));
+}
+
+std::string decimal(double value) {
+  if (value == std::floor(value) && std::abs(value) < 1e15) {
+    return std::to_string(static_cast<long long>(value));
+  }
+  return std::to_string(value);
+}
+
+// Where a position a script gives lands in the range's container, for a
+// host that refuses what lies outside it: a whole number within the text.
+std::size_t checked_position(const Document& document, const RangeState& r, const Incoming& value,
+                             std::string_view name) {
+  if (value.type != Incoming::Type::number || !std::isfinite(value.number) ||
+      value.number != std::floor(value.number)) {
+    fail(std::string(name) + " takes a whole number");
+  }
+  const double from = shown(document, r, 0);
+  const double to = shown(document, r, container_length(document, r));
+  if (value.number < from || value.number > to) {
+    fail(std::string(name) + " " + decimal(value.number) + " lies outside the text (" +
+         decimal(from) + " to " + decimal(to) + ")");
+  }
+  return static_cast<std::size_t>(value.number - from);
+}
+
+// Where a number lands for a host that clamps positions: truncated toward
+// zero and kept within the story. A frame's range given a position outside
+// its frame becomes a range of the story, its positions shown as before.
+std::size_t clamped_position(const Document& document, RangeState& r, double value) {
+  const double story_zero =
+      shown(document, r, 0) - static_cast<double>(container_offset(document, r));
+  const double at = std::clamp(std::isnan(value) ? 0 : std::trunc(value) - story_zero, 0.0,
+                               static_cast<double>(story_length(document, story_of(document, r))));
+  const auto in_story = static_cast<std::size_t>(at);
+  if (r.whole_story) return in_story;
+  const std::size_t offset = offset_in_story(document, r.frame);
+  if (in_story >= offset && in_story <= offset + container_length(document, r)) {
+    return in_story - offset;
+  }
+  r.story_base = r.counts_from_story ? 0 : offset;
+  r.start += offset;
+  r.end += offset;
+  r.whole_story = true;
+  return in_story;
+}
+
+bool clamps(const Document& document, const Incoming& value) {
+  return document.readings.positions_clamped && value.type == Incoming::Type::number;
+}
+
+void set_start(ScriptWorld& world, const Binding& b, const Incoming& value) {
+  RangeState& r = clamped(doc(b), range(world, b));
+  if (clamps(doc(b), value)) {
+    r.start = clamped_position(doc(b), r, value.number);
+    r.end = std::max(r.end, r.start);
+    return;
+  }
+  const std::size_t start = checked_position(doc(b), r, value, "start");
+  if (start > r.end) {
+    fail("start " + decimal(shown(doc(b), r, start)) + " lies after end " +
+         decimal(shown(doc(b), r, r.end)));
+  }
+  r.start = start;
+}
+
+void set_end(ScriptWorld& world, const Binding& b, const Incoming& value) {
+  RangeState& r = clamped(doc(b), range(world, b));
+  if (clamps(doc(b), value)) {
+    r.end = clamped_position(doc(b), r, value.number);
+    r.start = std::min(r.start, r.end);
+    return;
+  }
+  const std::size_t end = checked_position(doc(b), r, value, "end");
+  if (end < r.start) {
+    fail("end " + decimal(shown(doc(b), r, end)) + " lies before start " +
+         decimal(shown(doc(b), r, r.start)));
+  }
+  r.end = end;
+}
+
+ScriptValue range_contents(ScriptWorld& world, const Binding& b) {
+  const RangeState& r = clamped(doc(b), range(world, b));
+  if (!r.whole_story) return doc(b).frames[r.frame].contents.substr(r.start, r.end - r.start);
+  return story_text(doc(b), story_of(doc(b), r), r.start, r.end);
+}
+
+void replace_range_contents(ScriptWorld& world, const Binding& b, const Incoming& value) {
+  const std::u16string replacement = text(value, "contents");
+  RangeState& r = range(world, b);
+  check_editable(doc(b), r.frame);
+  clamped(doc(b), r);
+  if (r.whole_story) {
+    replace_story_text(doc(b), story_of(doc(b), r), r.start, r.end, replacement);
+  } else {
+    replace_frame_text(doc(b), r.frame, r.start, r.end, replacement);
+  }
+  r.end = r.start + replacement.size();
+}
+
+const Member kTextRangeMembers[] = {
+    {"start",
+     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       const RangeState& r = clamped(doc(b), range(w, b));
+       return shown(doc(b), r, r.start);
+     },
+     set_start, Method::none},
+    {"end",
+     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       const RangeState& r = clamped(doc(b), range(w, b));
+       return shown(doc(b), r, r.end);
+     },
+     set_end, Method::none},
+    {"contents", range_contents, replace_range_contents, Method::none},
+    {"characterOffset",
+     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       const RangeState& r = clamped(doc(b), range(w, b));
+       return static_cast<double>(container_offset(doc(b), r) + r.start + 1);
+     },
+     nullptr, Method::none},
+    {"story",
+     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       return object(Kind::story, doc(b), story_of(doc(b), range(w, b)));
+     },
+     nullptr, Method::none},
+    {"select", nullptr, nullptr, Method::select},
+    {"typename", read_type_name, nullptr, Method::none},
+};
+
+const MemberTable kTables[] = {{Kind::text_range, kTextRangeMembers}};
+
+}  // namespace
+
+Binding new_range(ScriptWorld& world, Document& document, RangeState state) {
+  world.ranges.push_back(state);
+  return object(Kind::text_range, document, world.ranges.size() - 1);
+}
+
+void select_text(ScriptWorld& world, const Binding& b) {
+  RangeState& r = range(world, b);
+  check_editable(doc(b), r.frame);
+  clamped(doc(b), r);
+  TextSelection selection{r.frame, r.start, r.end};
+  if (r.whole_story) {
+    const std::size_t offset = offset_in_story(doc(b), r.frame);
+    if (r.start >= offset) {
+      selection.start -= offset, selection.end -= offset;
+    } else {
+      selection.frame = doc(b).stories[story_of(doc(b), r)].frames.front();
+    }
+  }
+  doc(b).selection = selection;
+}
+
+std::span<const MemberTable> text_range_members() { return kTables; }
+
+}  // namespace standin
