@@ -94,12 +94,9 @@ TEST_F(ObjectModelTest, AClampingHostTakesAnyNumberWithinTheStory) {
     const char* script;
     const char* seen;
   } cases[] = {
-      {"r.start = 2", "2,13,art and end"},
-      {"r.end = 100", "6,13,and end"},
-      {"r.start = -5; r.end = 3", "0,3,Sta"},
-      {"r.start = 7.9; r.end = 9.99", "7,9,nd"},
-      {"r.start = NaN", "0,13,Start and end"},
-      {"r.end = 8; r.start = 10", "10,10,"},
+      {"r.start = 2", "2,13,art and end"},     {"r.end = 100", "6,13,and end"},
+      {"r.start = -5; r.end = 3", "0,3,Sta"},  {"r.start = 7.9; r.end = 9.99", "7,9,nd"},
+      {"r.start = NaN", "0,13,Start and end"}, {"r.end = 8; r.start = 10", "10,10,"},
       {"r.start = 10; r.end = 8", "8,8,"},
   };
   for (const auto& c : cases) {
