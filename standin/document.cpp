@@ -11,13 +11,43 @@ std::u16string new_frame_uuid(Document& document) {
   return std::u16string(digits.begin(), digits.end());
 }
 
-const char* text_refusal(const Document& document, std::size_t frame) {
-  for (std::optional<std::size_t> group = document.frames[frame].group; group;
-       group = document.groups[*group].parent) {
-    if (document.groups[*group].hidden || document.groups[*group].locked) {
-      return "The text frame is inside a hidden or locked group";
-    }
+namespace {
+
+constexpr char kInsideGroup[] = "The text frame is inside a hidden or locked group";
+constexpr char kLayerRefusal[] = "Target layer cannot be modified";
+constexpr char kGroupRefusal[] = "The item is inside a hidden or locked group";
+
+bool hidden_or_locked_group_around(const Document& document, std::optional<std::size_t> group) {
+  for (; group; group = document.groups[*group].parent) {
+    if (document.groups[*group].hidden || document.groups[*group].locked) return true;
   }
+  return false;
+}
+
+bool hidden_or_locked_layer_around(const Document& document, std::optional<std::size_t> layer) {
+  for (; layer; layer = document.layers[*layer].parent) {
+    if (!document.layers[*layer].visible || document.layers[*layer].locked) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* text_refusal(const Document& document, std::size_t frame) {
+  const TextFrame& f = document.frames[frame];
+  if (hidden_or_locked_group_around(document, f.group)) return kInsideGroup;
+  if (document.readings.ancestors_refuse_changes &&
+      hidden_or_locked_layer_around(document, f.layer)) {
+    return kLayerRefusal;
+  }
+  return nullptr;
+}
+
+const char* flag_refusal(const Document& document, std::optional<std::size_t> group,
+                         std::optional<std::size_t> layer) {
+  if (!document.readings.ancestors_refuse_changes) return nullptr;
+  if (hidden_or_locked_group_around(document, group)) return kGroupRefusal;
+  if (hidden_or_locked_layer_around(document, layer)) return kLayerRefusal;
   return nullptr;
 }
 

@@ -108,6 +108,11 @@ struct HostReadings {
   // and clamped to its story, where the position lies outside the frame's
   // text too; otherwise such a position is refused.
   bool positions_clamped = true;
+  // Nothing inside a hidden or locked layer or group can have its flags,
+  // its text or its selection changed ("Target layer cannot be modified").
+  // Otherwise only the text and the selection of a frame inside a hidden or
+  // locked group are refused.
+  bool ancestors_refuse_changes = true;
 };
 
 struct Document {
@@ -132,8 +137,16 @@ struct Document {
 std::u16string new_frame_uuid(Document& document);
 
 // Why Illustrator will not select or change the text of `frame`, or nullptr
-// where it will: a group around it, at any depth, is hidden or locked.
+// where it will: a group around it, at any depth, is hidden or locked, or,
+// where the readings say so, a layer around it is.
 const char* text_refusal(const Document& document, std::size_t frame);
+
+// Why Illustrator will not change the flags of an item standing in `group`
+// (the innermost group around it, if any) on `layer` (the innermost layer
+// around it, if any), or nullptr where it will: where the readings say so,
+// a group or layer around it is hidden or locked.
+const char* flag_refusal(const Document& document, std::optional<std::size_t> group,
+                         std::optional<std::size_t> layer);
 
 // The frames a layer's textFrames lists: those on the layer, in the
 // document's order.

@@ -332,7 +332,7 @@ class DocumentBuilder {
     if (!value) return;
     check_members(*value, "host",
                   {"rangesCountFromStory", "uuid", "sameWrapper", "scriptOnly", "textReflows",
-                   "positionsClamped"});
+                   "positionsClamped", "ancestorsRefuseChanges"});
     HostReadings& readings = document_.readings;
     readings.ranges_count_from_story =
         flag_or(*value, "host", "rangesCountFromStory", readings.ranges_count_from_story);
@@ -343,6 +343,8 @@ class DocumentBuilder {
     readings.text_reflows = flag_or(*value, "host", "textReflows", readings.text_reflows);
     readings.positions_clamped =
         flag_or(*value, "host", "positionsClamped", readings.positions_clamped);
+    readings.ancestors_refuse_changes =
+        flag_or(*value, "host", "ancestorsRefuseChanges", readings.ancestors_refuse_changes);
   }
 
   static constexpr std::size_t kNoStory = static_cast<std::size_t>(-1);

@@ -14,9 +14,25 @@ namespace {
 TextFrame& frame(const Binding& b) { return b.document->frames[b.index]; }
 Layer& layer(const Binding& b) { return b.document->layers[b.index]; }
 Group& group(const Binding& b) { return b.document->groups[b.index]; }
-bool flag(const Incoming& value, std::string_view name) {
+// The new value of a flag of an item standing in `group` on `layer` (the
+// innermost around it of each), where Illustrator lets it be changed.
+bool flag(const Binding& b, const Incoming& value, std::string_view name,
+          std::optional<std::size_t> group, std::optional<std::size_t> layer) {
   if (value.type != Incoming::Type::boolean) fail(std::string(name) + " takes true or false");
+  if (const char* refusal = flag_refusal(doc(b), group, layer)) fail(refusal);
   return value.boolean;
+}
+
+bool frame_flag(const Binding& b, const Incoming& value, std::string_view name) {
+  return flag(b, value, name, frame(b).group, frame(b).layer);
+}
+
+bool group_flag(const Binding& b, const Incoming& value, std::string_view name) {
+  return flag(b, value, name, group(b).parent, group(b).layer);
+}
+
+bool layer_flag(const Binding& b, const Incoming& value, std::string_view name) {
+  return flag(b, value, name, std::nullopt, layer(b).parent);
 }
 
 // The group an item stands in, or else its layer.
@@ -157,10 +173,14 @@ const Member kTextFrameMembers[] = {
      },
      Method::none},
     {"hidden", [](ScriptWorld&, const Binding& b) -> ScriptValue { return frame(b).hidden; },
-     [](ScriptWorld&, const Binding& b, const Incoming& v) { frame(b).hidden = flag(v, "hidden"); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       frame(b).hidden = frame_flag(b, v, "hidden");
+     },
      Method::none},
     {"locked", [](ScriptWorld&, const Binding& b) -> ScriptValue { return frame(b).locked; },
-     [](ScriptWorld&, const Binding& b, const Incoming& v) { frame(b).locked = flag(v, "locked"); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       frame(b).locked = frame_flag(b, v, "locked");
+     },
      Method::none},
     {"layer",
      [](ScriptWorld&, const Binding& b) -> ScriptValue {
@@ -204,11 +224,13 @@ const Member kLayerMembers[] = {
      Method::none},
     {"visible", [](ScriptWorld&, const Binding& b) -> ScriptValue { return layer(b).visible; },
      [](ScriptWorld&, const Binding& b, const Incoming& v) {
-       layer(b).visible = flag(v, "visible");
+       layer(b).visible = layer_flag(b, v, "visible");
      },
      Method::none},
     {"locked", [](ScriptWorld&, const Binding& b) -> ScriptValue { return layer(b).locked; },
-     [](ScriptWorld&, const Binding& b, const Incoming& v) { layer(b).locked = flag(v, "locked"); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       layer(b).locked = layer_flag(b, v, "locked");
+     },
      Method::none},
     {"parent",
      [](ScriptWorld&, const Binding& b) -> ScriptValue {
@@ -224,10 +246,14 @@ const Member kGroupMembers[] = {
      [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).name = text(v, "name"); },
      Method::none},
     {"hidden", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).hidden; },
-     [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).hidden = flag(v, "hidden"); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       group(b).hidden = group_flag(b, v, "hidden");
+     },
      Method::none},
     {"locked", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).locked; },
-     [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).locked = flag(v, "locked"); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       group(b).locked = group_flag(b, v, "locked");
+     },
      Method::none},
     {"clipped", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).clipped; },
      nullptr, Method::none},

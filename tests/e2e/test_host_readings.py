@@ -211,38 +211,67 @@ class Identity(Session):
                                  [("3", "Shown"), ("Named", "Shown")])
 
 
-GROUPED = {
-    "name": "Grouped.ai",
-    "layers": [{"id": "art", "name": "Art"}],
-    "groups": [{"id": "outer", "layer": "art", "locked": True},
-               {"id": "inner", "group": "outer", "hidden": True, "clipped": True}],
-    "frames": [{"id": "loose", "layer": "art", "contents": "loose"},
-               {"id": "deep", "name": "Deep", "group": "inner", "contents": "teh text"}],
+def shut_in(host_readings, where, layers, groups):
+    """A frame named Deep, `where` it stands, with its layers and groups."""
+    return {"name": "Shut in.ai", "host": host_readings, "layers": layers,
+            "groups": list(groups),
+            "frames": [{"id": "loose", "layer": "art", "contents": "loose"},
+                       dict(where, id="deep", name="Deep", contents="teh text")]}
+
+
+# Frames that the capture reads (their own flags and their own layer's are
+# clear) and that Illustrator keeps from being changed until the groups and
+# layers around them are opened: (where the frame stands, the layers, the
+# groups, whether a hidden or locked group is around it, which refuses a
+# correction under every reading).
+ART = {"id": "art", "name": "Art"}
+SHUT_IN = {
+    "a hidden group in a locked one":
+        ({"group": "inner"}, [ART],
+         [{"id": "outer", "layer": "art", "locked": True},
+          {"id": "inner", "group": "outer", "hidden": True, "clipped": True}], True),
+    "a sublayer of a locked layer":
+        ({"layer": "sub"}, [ART, {"id": "top", "locked": True, "layers": [{"id": "sub"}]}], [],
+         False),
+    "a group on a sublayer of a hidden layer":
+        ({"group": "g"}, [ART, {"id": "top", "visible": False, "layers": [{"id": "sub"}]}],
+         [{"id": "g", "layer": "sub"}], False),
+    "a hidden group on a sublayer of a locked, hidden layer":
+        ({"group": "g"},
+         [ART, {"id": "top", "visible": False, "locked": True, "layers": [{"id": "sub"}]}],
+         [{"id": "g", "layer": "sub", "hidden": True}], True),
 }
 
 
-class Groups(Session):
-    """A frame inside a hidden group within a locked one: captured by its own
-    flags and its own layer; select_range reveals and unlocks the groups, after
-    which the frame can be corrected. Illustrator changes no text inside a
-    hidden or locked group."""
+class ShutIn(Session):
+    """A frame inside hidden or locked groups or layers: captured by its own
+    flags and its own layer; correcting it fails until select_range has
+    opened what is around it, from the outermost in (Illustrator changes
+    nothing inside a hidden or locked group or layer, their flags included),
+    after which the frame can be corrected."""
 
-    def test_select_range_opens_the_groups_that_keep_a_correction_out(self):
-        self.host.open(GROUPED)
-        frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
-        self.assertEqual([f["objectId"] for f in frames], ["1", "Deep"])
-        fix = {"items": [edit("Deep", 0, 3, "the", "teh")]}
-        refused = self.sidecar.request("replace_ranges", **fix)
-        self.assertEqual(refused["error"]["code"], "internal_error")
-        self.assertIn("hidden or locked group", refused["error"]["message"])
-        self.assertEqual(self.sidecar.request("select_range", objectId="Deep", start=0, end=3),
-                         {"id": self.sidecar.next_id, "ok": True, "result": {"selected": True}})
-        state = self.active()
-        self.assertEqual([(g["id"], g["hidden"], g["locked"]) for g in state["groups"]],
-                         [("outer", False, False), ("inner", False, False)])
-        self.assertEqual(state["selection"]["text"], "teh")
-        self.assertTrue(self.sidecar.request("replace_ranges", **fix)["result"]["replaced"])
-        self.assertEqual(self.active()["frames"][1]["contents"], "the text")
+    def test_select_range_opens_what_keeps_a_correction_out(self):
+        for refuses in (True, False):
+            for what, (where, layers, groups, in_a_shut_group) in SHUT_IN.items():
+                with self.subTest(what, ancestorsRefuseChanges=refuses):
+                    self.host.open(shut_in({"ancestorsRefuseChanges": refuses}, where, layers,
+                                           groups))
+                    frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
+                    self.assertEqual([f["objectId"] for f in frames], ["1", "Deep"])
+                    fix = {"items": [edit("Deep", 0, 3, "the", "teh")]}
+                    if refuses or in_a_shut_group:
+                        refused = self.sidecar.request("replace_ranges", **fix)
+                        self.assertEqual(refused["error"]["code"], "internal_error", refused)
+                    self.assertEqual(
+                        self.sidecar.request("select_range", objectId="Deep", start=0, end=3),
+                        {"id": self.sidecar.next_id, "ok": True, "result": {"selected": True}})
+                    state = self.active()
+                    self.assertTrue(all(not g["hidden"] and not g["locked"]
+                                        for g in state["groups"]), state["groups"])
+                    self.assertEqual(state["selection"]["text"], "teh")
+                    self.assertTrue(
+                        self.sidecar.request("replace_ranges", **fix)["result"]["replaced"])
+                    self.assertEqual(self.active()["frames"][1]["contents"], "the text")
 
 
 # Every scripted operation, on the threaded story with a selection in its

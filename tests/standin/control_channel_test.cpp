@@ -95,7 +95,7 @@ TEST_F(ControlChannelTest, QuitIsRequested) {
 }
 
 TEST_F(ControlChannelTest, SnapshotShowsTheWholeState) {
-  open(R"({"name": "S.ai", "fullName": "/s/S.ai",
+  open(R"({"name": "S.ai", "fullName": "/s/S.ai", "host": {"ancestorsRefuseChanges": false},
            "layers": [{"id": "top", "name": "Top", "layers": [{"name": "Sub", "locked": true}]}],
            "frames": [{"id": "a", "contents": "one"},
                       {"name": "B", "layer": "Sub", "contents": "two", "hidden": true}]})");

@@ -113,6 +113,48 @@ TEST_F(ObjectModelTest, AClampingHostTakesAnyNumberWithinTheStory) {
             "-2,7,5,t and end");
 }
 
+// Nothing inside a hidden or locked layer or group has its flags, its text
+// or its selection changed: they open from the outermost in. Where the
+// readings say otherwise, only the text and selection inside a hidden or
+// locked group are refused.
+TEST_F(ObjectModelTest, HiddenOrLockedAncestorsKeepWhatIsInsideThemAsItIs) {
+  const std::string document = R"("layers": [{"id": "outer", "locked": true,
+                     "layers": [{"id": "inner", "visible": false}]}],
+           "groups": [{"id": "g", "layer": "inner", "locked": true}],
+           "frames": [{"group": "g", "contents": "abc"}]})";
+  const std::string frame = "var f = app.activeDocument.textFrames[0];\n";
+  const std::string layer = "Error: Target layer cannot be modified (line 2)";
+  const std::string group = "Error: The item is inside a hidden or locked group (line 2)";
+  const std::string text = "Error: The text frame is inside a hidden or locked group (line 2)";
+  const struct {
+    const char* script;
+    std::string refused;
+    std::string refused_without_the_reading;
+  } cases[] = {
+      {"f.layer.visible = true", layer, ""},
+      {"f.parent.locked = false", layer, ""},
+      {"f.locked = true", group, ""},
+      {"f.contents = 'x'", text, text},
+      {"f.textRange.select(false)", text, text},
+  };
+  for (const char* refuses : {"true", "false"}) {
+    open(std::string(R"({"name": "Shut.ai", "host": {"ancestorsRefuseChanges": )") + refuses +
+         "}, " + document);
+    for (const auto& c : cases) {
+      const std::string& refused =
+          refuses == std::string("true") ? c.refused : c.refused_without_the_reading;
+      if (refused.empty()) continue;
+      EXPECT_EQ(run_error(frame + c.script), refused) << refuses << ": " << c.script;
+    }
+  }
+  open(std::string(R"({"name": "Shut.ai", )") + document);
+  run(frame + "f.layer.parent.locked = false; f.layer.visible = true; f.parent.locked = false;");
+  EXPECT_EQ(run(frame + "f.textRange.select(false); f.contents = 'xyz'; f.contents"), "xyz");
+  open(std::string(R"({"name": "Shut.ai", )") + document);
+  run(frame + "f.layer.parent.locked = false;");
+  EXPECT_EQ(run_error(frame + "f.parent.locked = false"), layer) << "on the hidden sublayer";
+}
+
 // Each frame of a threaded story but the last holds its capacity (by default
 // its text's length as the file gives it), the last the rest: an edit that
 // lengthens or shortens one frame moves the text after it through the later
@@ -232,7 +274,7 @@ TEST_F(ObjectModelTest, SelectMakesTheRangeTheSelection) {
             "nd|8");
   EXPECT_EQ(json::write(*active_state().find("selection")),
             R"({"frame": 3, "start": 1, "end": 3, "text": "nd"})");
-  EXPECT_EQ(run("var r = app.activeDocument.textFrames[0].textRange;\n"
+  EXPECT_EQ(run("var r = app.activeDocument.textFrames[1].textRange;\n"
                 "r.start = 5; r.end = 5; r.select(false); var s = app.activeDocument.selection;\n"
                 "s.typename + '[' + s.contents + ']' + s.characterOffset"),
             "TextRange[]6");
@@ -293,8 +335,8 @@ TEST_F(ObjectModelTest, FrameMembers) {
                 " f.visibleBounds.join(' '), typeof f.foo, 'name' in f, d.textFrames.length,\n"
                 " d.textFrames.typename].join()"),
             "TextFrame,Alpha,true,false,false,0 100 200 50,undefined,true,3,TextFrames");
-  run("var f = app.activeDocument.textFrames[0]; f.hidden = true; f.locked = true;\n"
-      "f.layer.visible = true; f.layer.locked = false; 0");
+  run("var f = app.activeDocument.textFrames[0]; f.layer.visible = true; f.layer.locked = false;\n"
+      "f.hidden = true; f.locked = true; 0");
   const json::Value state = active_state();
   EXPECT_EQ(json::write(state.find("frames")->as_array()[0]),
             R"({"id": "alpha", "name": "Alpha", "contents": "Hello World", "hidden": true, )"
