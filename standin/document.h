@@ -113,6 +113,10 @@ struct HostReadings {
   // Otherwise only the text and the selection of a frame inside a hidden or
   // locked group are refused.
   bool ancestors_refuse_changes = true;
+  // A document's `path` is a File object whose text form is its folder
+  // (empty for an unsaved document), as the reference has it; otherwise a
+  // plain text.
+  bool path_is_file = true;
 };
 
 struct Document {

@@ -332,7 +332,7 @@ class DocumentBuilder {
     if (!value) return;
     check_members(*value, "host",
                   {"rangesCountFromStory", "uuid", "sameWrapper", "scriptOnly", "textReflows",
-                   "positionsClamped", "ancestorsRefuseChanges"});
+                   "positionsClamped", "ancestorsRefuseChanges", "pathIsFile"});
     HostReadings& readings = document_.readings;
     readings.ranges_count_from_story =
         flag_or(*value, "host", "rangesCountFromStory", readings.ranges_count_from_story);
@@ -345,6 +345,7 @@ class DocumentBuilder {
         flag_or(*value, "host", "positionsClamped", readings.positions_clamped);
     readings.ancestors_refuse_changes =
         flag_or(*value, "host", "ancestorsRefuseChanges", readings.ancestors_refuse_changes);
+    readings.path_is_file = flag_or(*value, "host", "pathIsFile", readings.path_is_file);
   }
 
   static constexpr std::size_t kNoStory = static_cast<std::size_t>(-1);

@@ -136,6 +136,7 @@ const Member kDocumentMembers[] = {
          case PathKind::text:
            break;
        }
+       if (doc(b).readings.path_is_file) return object(Kind::file, doc(b));
        return doc(b).path;
      },
      nullptr, Method::none},
@@ -296,6 +297,17 @@ const Member kViewMembers[] = {
     {"typename", read_type_name, nullptr, Method::none},
 };
 
+// A File's text form is its path: the folder, empty for an unsaved document.
+ScriptValue path_text(ScriptWorld&, const Binding& b, std::span<const Incoming>) {
+  return doc(b).path;
+}
+
+const Member kFileMembers[] = {
+    {"fsName", [](ScriptWorld&, const Binding& b) { return text_of(doc(b).path); }, nullptr,
+     Method::none},
+    {.name = "toString", .call = path_text},
+};
+
 const Member kTypeNameOnly[] = {
     {"typename", read_type_name, nullptr, Method::none},
 };
@@ -320,6 +332,7 @@ const MemberTable kTables[] = {
     {Kind::story, kStoryMembers},
     {Kind::view, kViewMembers},
     {Kind::other_object, kTypeNameOnly},
+    {Kind::file, kFileMembers},
     {Kind::path_item, kTypeNameOnly},
 };
 
@@ -417,7 +430,7 @@ bool keeps_identity(const Binding& binding) {
   // The application and its documents collection stand for no document.
   if (binding.kind == Kind::application || binding.kind == Kind::documents) return true;
   return binding.document->readings.same_wrapper && binding.kind != Kind::text_range &&
-         binding.kind != Kind::other_object;
+         binding.kind != Kind::other_object && binding.kind != Kind::file;
 }
 
 std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
@@ -456,6 +469,8 @@ std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
       return u"PathItem";
     case Kind::group_items:
       return u"GroupItems";
+    case Kind::file:
+      return u"File";
     case Kind::other_object:
       break;
   }

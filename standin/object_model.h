@@ -29,6 +29,7 @@ enum class Kind {
   view,
   text_range,
   other_object,  // a selected object that is not text
+  file,          // a document's path, as the File object the host hands out
   // What scripts make documents with (document_making.h).
   documents,          // app.documents
   document_layers,    // a document's layers

@@ -175,6 +175,28 @@ class ThreadedStories(Session):
                 self.assertEqual([f["rawText"] for f in frames], [FIRST, SECOND, "alone"])
 
 
+class Persistence(Session):
+    """Whether the document is stored in a file, from its `path`: a File
+    object whose text form is its folder, empty while it is unsaved, or that
+    text itself where the host gives plain texts."""
+
+    def test_a_document_is_persistent_when_its_path_names_a_folder(self):
+        paths = {"a folder": ("/work", True), "the empty text": ("", False),
+                 "null": (None, True), "none": (..., False)}
+        for as_file in (True, False):
+            for what, (path, persistent) in paths.items():
+                with self.subTest(what, pathIsFile=as_file):
+                    document = threaded({"pathIsFile": as_file},
+                                        {"frame": "one", "start": 0, "end": 3})
+                    if path is ...:
+                        del document["path"]
+                    else:
+                        document["path"] = path
+                    self.host.open(document)
+                    reply = self.sidecar.request("capture_selected_text")
+                    self.assertEqual(reply["result"]["persistent"], persistent, reply)
+
+
 # Hosts that tell frames apart: by uuid (recent ones), by `==` alone (older
 # ones whose classes define it), or by neither.
 IDENTITIES = {"uuid": ({}, "3"), "==": ({"uuid": False, "sameWrapper": True}, "3"),

@@ -345,13 +345,22 @@ TEST_F(ObjectModelTest, FrameMembers) {
             R"({"id": "inner", "name": "Inner", "visible": true, "locked": false, "layers": []})");
 }
 
-TEST_F(ObjectModelTest, DocumentPathIsTextNullOrAbsent) {
-  const std::string script = "var p = app.activeDocument.path; typeof p + ',' + (p === null)";
-  EXPECT_EQ(run(script), "string,false");
+// A path is a File whose text form is the folder, a text where the readings
+// say so, or null or absent as the file has it.
+TEST_F(ObjectModelTest, DocumentPathIsAFileTextNullOrAbsent) {
+  const std::string script =
+      "var p = app.activeDocument.path;\n"
+      "[typeof p, p === null, String(p), p == '/docs', p === '/docs'].join()";
+  EXPECT_EQ(run(script), "object,false,/docs,true,false");
+  EXPECT_EQ(run("var p = app.activeDocument.path; p.fsName + p.typename"), "/docsundefined");
+  open_model(R"("pathIsFile": false)");
+  EXPECT_EQ(run(script), "string,false,/docs,true,true");
+  open(R"({"name": "unsaved", "path": ""})");
+  EXPECT_EQ(run(script), "object,false,,false,false");
   open(R"({"name": "null path", "path": null})");
-  EXPECT_EQ(run(script), "object,true");
+  EXPECT_EQ(run(script), "object,true,null,false,false");
   open(R"({"name": "no path"})");
-  EXPECT_EQ(run(script), "undefined,false");
+  EXPECT_EQ(run(script), "undefined,false,undefined,false,false");
 }
 
 TEST_F(ObjectModelTest, ActivateAndRedrawAreCounted) {
