@@ -10,33 +10,32 @@ function doReplace(items) {
   var opened = [];
   for (var g = 0; g < groups.list.length; g++) {
     var frame = frames[groups.list[g].key];
-    if (frame !== undefined) opened.push(openFrame(frame, groups.list[g], g));
+    if (frame === undefined) continue;
+    var edited = openFrame(frame);
+    edited.edits = groups.list[g].edits;
+    edited.position = g;
+    opened.push(edited);
   }
   opened.sort(laterInStoryFirst);
   var replaced = false;
   for (var f = 0; f < opened.length; f++) {
-    var edits = opened[f].group.edits;
+    var edits = opened[f].edits;
     edits.sort(byPositionDescending);
-    // The frame's length as the edits so far left it: an edit of overlapping
-    // edits reaches no text beyond it either.
-    var length = opened[f].text.length;
     for (var e = 0; e < edits.length; e++) {
       var edit = edits[e].edit;
-      checkRange(edit.start, edit.end, Math.min(length, opened[f].text.length));
-      var range = opened[f].frame.textRange;
-      range.start = opened[f].base + edit.start;
-      range.end = opened[f].base + edit.end;
+      checkRange(edit.start, edit.end, editableLength(opened[f]));
       var expected = edit.expected;
       if (isGuarded(expected)) {
         if (typeof expected !== "string") throw new Error("An expected text is not a text");
-        var actual = range.contents;
+        // The frame's text as read before the call, and as the edits so far
+        // left it: the range's text in every host.
+        var actual = opened[f].text.substring(edit.start, edit.end);
         if (actual !== expected &&
             actual.replace(/\r/g, "\n") !== expected.replace(/\r/g, "\n")) {
           return "mismatch:" + actual + "!==" + expected;
         }
       }
-      range.contents = edit.replacement;
-      length += String(edit.replacement).length - (edit.end - edit.start);
+      replaceText(opened[f], edit.start, edit.end, edit.replacement);
       replaced = true;
     }
   }

@@ -1,15 +1,17 @@
 // Shows one passage: reveals and unlocks its frame and the groups and layers
 // around it (Illustrator selects no text inside a hidden or locked group or
 // layer), selects the passage and centres the first view on the frame.
-// Positions outside the frame's text fail before anything is changed.
+// Positions outside the frame's text, or a range the host does not narrow
+// to them, fail before anything is changed.
 function doSelect(objectId, start, end) {
   var doc = app.activeDocument;
   doc.activate();
   var frame = findFrame(doc.textFrames, objectId);
   if (frame === null) return false;
-  var range = frame.textRange;
-  var base = range.start;
-  checkRange(start, end, frame.contents.length);
+  var whole = frame.textRange;
+  var length = frame.contents.length;
+  checkRange(start, end, length);
+  var range = narrowed(whole, whole.start, start, end, length);
   // Illustrator changes nothing inside a hidden or locked layer or group,
   // its flags included: they open from the outermost in, the frame last.
   var around = enclosing(frame);
@@ -24,8 +26,6 @@ function doSelect(objectId, start, end) {
   frame.hidden = false;
   frame.locked = false;
   doc.selection = null;
-  range.start = base + start;
-  range.end = base + end;
   range.select(false);
   try {
     var bounds = frame.visibleBounds;

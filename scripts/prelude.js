@@ -65,7 +65,9 @@ function objectIdOf(name, position) {
 // Positions the client gives count in the frame's own text. Illustrator
 // counts a threaded frame's range positions from the start of its story, so
 // a script adds the frame's own `textRange.start` (0 where a host counts per
-// frame) to each position before it addresses it.
+// frame) to each position before it addresses it. Versions before
+// Illustrator 22 (2018) have no `start` and `end` at all: there a range is
+// narrowed through its `characters` and `length`.
 
 // Throws, as the host refuses a position it does not take, unless `start`
 // and `end` are whole numbers with 0 <= start <= end <= length. A host may
@@ -87,16 +89,77 @@ function checkPosition(name, position, length) {
   }
 }
 
+// Narrows `range`, a frame's whole text, to `start` up to `end` of the
+// frame's own text (`length` units as the script knows it, checked with
+// checkRange) and returns the narrowed range. `base` is the whole range's
+// `start` as first read: where it is a number the host has start and end;
+// where it is not, the range is narrowed to its one-character range at
+// `start` and that range's length set. A host may take a write it does not
+// carry out without a word, so the narrowed range's length is read back,
+// and where it is not the length asked for, this throws before anything is
+// written through or selected with it. No range of an older host begins at
+// a frame's end: there this throws too, but for an empty frame, whose whole
+// range is that range.
+function narrowed(range, base, start, end, length) {
+  if (typeof base === "number") {
+    range.start = base + start;
+    range.end = base + end;
+  } else if (start < length) {
+    range = range.characters[start];
+    range.length = end - start;
+  } else if (length !== 0) {
+    throw new Error("Illustrator has no text range at position " + start + ", the frame's end");
+  }
+  if (range.length !== end - start) {
+    throw new Error("Illustrator did not narrow the text range to " + start + " to " + end);
+  }
+  return range;
+}
+
 // What the edits of one frame start from, read before anything of the call
-// is changed: the frame's text (`text`, the capture's `rawText`, whose length
-// bounds every position), where the host's count of its range positions
-// begins (`base`) and its place in its story (`place`, its range's
-// characterOffset, in every host counted from the story's start).
-// `position` keeps the order in which the frame came.
-function openFrame(frame, group, position) {
+// is changed: the frame's text (`text`, the capture's `rawText`, kept as the
+// edits change it), its length then (`length`, which bounds every position),
+// where the host's count of its range positions begins (`base`) and its place
+// in its story (`place`, its range's characterOffset, in every host counted
+// from the story's start).
+function openFrame(frame) {
   var range = frame.textRange;
-  return {frame: frame, group: group, position: position, text: frame.contents,
-          base: range.start, place: range.characterOffset};
+  var text = frame.contents;
+  return {frame: frame, text: text, length: text.length, base: range.start,
+          place: range.characterOffset};
+}
+
+// The length every position of the next edit of an opened frame must stay
+// within: the frame's text as it stood before the call, and as the edits so
+// far have left it (an edit overlapping one made before reaches no further).
+function editableLength(opened) {
+  return Math.min(opened.length, opened.text.length);
+}
+
+// Puts `replacement` in place of `start` up to `end` of an opened frame's
+// text, positions checked with checkRange against editableLength. No range
+// of an older host begins at a frame's end, so an insertion there writes the
+// character before it again, followed by the inserted text.
+function replaceText(opened, start, end, replacement) {
+  var text = opened.text;
+  var at = start;
+  var written = replacement;
+  if (typeof opened.base !== "number" && start === end && start === text.length && start > 0) {
+    at = start - (isLowSurrogate(text, start - 1) && isHighSurrogate(text, start - 2) ? 2 : 1);
+    written = text.substring(at, start) + replacement;
+  }
+  narrowed(opened.frame.textRange, opened.base, at, end, text.length).contents = written;
+  opened.text = text.substring(0, start) + replacement + text.substring(end);
+}
+
+function isHighSurrogate(text, at) {
+  var unit = text.charCodeAt(at);
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+function isLowSurrogate(text, at) {
+  var unit = text.charCodeAt(at);
+  return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 // The order in which the frames of a batch are edited. An edit that

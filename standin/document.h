@@ -117,6 +117,11 @@ struct HostReadings {
   // (empty for an unsaved document), as the reference has it; otherwise a
   // plain text.
   bool path_is_file = true;
+  // Text ranges have `start` and `end` (Illustrator 22, 2018, and later);
+  // otherwise reading them gives undefined and writing them, or any other
+  // member a range lacks, changes nothing. `length` and `characters` serve
+  // either way.
+  bool ranges_have_start_end = true;
 };
 
 struct Document {

@@ -332,7 +332,7 @@ class DocumentBuilder {
     if (!value) return;
     check_members(*value, "host",
                   {"rangesCountFromStory", "uuid", "sameWrapper", "scriptOnly", "textReflows",
-                   "positionsClamped", "ancestorsRefuseChanges", "pathIsFile"});
+                   "positionsClamped", "ancestorsRefuseChanges", "pathIsFile", "rangeStartEnd"});
     HostReadings& readings = document_.readings;
     readings.ranges_count_from_story =
         flag_or(*value, "host", "rangesCountFromStory", readings.ranges_count_from_story);
@@ -346,6 +346,8 @@ class DocumentBuilder {
     readings.ancestors_refuse_changes =
         flag_or(*value, "host", "ancestorsRefuseChanges", readings.ancestors_refuse_changes);
     readings.path_is_file = flag_or(*value, "host", "pathIsFile", readings.path_is_file);
+    readings.ranges_have_start_end =
+        flag_or(*value, "host", "rangeStartEnd", readings.ranges_have_start_end);
   }
 
   static constexpr std::size_t kNoStory = static_cast<std::size_t>(-1);

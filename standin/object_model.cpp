@@ -87,6 +87,8 @@ std::size_t collection_length(ScriptWorld& world, const Binding& b) {
       return frames_on_layer(doc(b), b.index).size();
     case Kind::group_items:
       return groups_on_layer(doc(b), b.index).size();
+    case Kind::characters:
+      return character_count(world, b);
     default:
       return 0;  // pathItems: the rectangles made are not listed
   }
@@ -326,6 +328,7 @@ const MemberTable kTables[] = {
     {Kind::layer_text_frames, kCollectionMembers},
     {Kind::path_items, kCollectionMembers},
     {Kind::group_items, kCollectionMembers},
+    {Kind::characters, kCollectionMembers},
     {Kind::text_frame, kTextFrameMembers},
     {Kind::layer, kLayerMembers},
     {Kind::group, kGroupMembers},
@@ -362,6 +365,7 @@ bool is_collection(Kind kind) {
     case Kind::sublayers:
     case Kind::layer_text_frames:
     case Kind::group_items:
+    case Kind::characters:
       return true;
     default:
       return false;
@@ -393,6 +397,11 @@ ScriptValue element(ScriptWorld& world, const Binding& b, std::size_t index) {
     case Kind::group_items:
       return object(Kind::group, doc(b),
                     listed(groups_on_layer(doc(b), b.index), "groupItems", index));
+    case Kind::characters:
+      if (index >= character_count(world, b)) {
+        no_such_element("characters", index, character_count(world, b));
+      }
+      return character_at(world, b, index);
     default:
       return Undefined{};  // not a collection
   }
@@ -424,6 +433,10 @@ Kind owner_of(Method method) {
     default:
       return Kind::application;
   }
+}
+
+bool takes_any_write(const Binding& binding) {
+  return binding.kind == Kind::text_range && !binding.document->readings.ranges_have_start_end;
 }
 
 bool keeps_identity(const Binding& binding) {
@@ -471,6 +484,8 @@ std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
       return u"GroupItems";
     case Kind::file:
       return u"File";
+    case Kind::characters:
+      return u"Characters";
     case Kind::other_object:
       break;
   }

@@ -30,6 +30,7 @@ enum class Kind {
   text_range,
   other_object,  // a selected object that is not text
   file,          // a document's path, as the File object the host hands out
+  characters,    // a text range's characters: a range of one character each
   // What scripts make documents with (document_making.h).
   documents,          // app.documents
   document_layers,    // a document's layers
@@ -127,6 +128,10 @@ ScriptValue element(ScriptWorld& world, const Binding& binding, std::size_t inde
 void invoke(ScriptWorld& world, Method method, const Binding& binding);
 // The kind whose objects have `method`.
 Kind owner_of(Method method);
+
+// True where writing a member the object lacks is taken silently and
+// changes nothing (a text range of an older host), rather than refused.
+bool takes_any_write(const Binding& binding);
 
 // As in Illustrator's engine, each read hands out a new wrapper; only the
 // application is one object, and a document may ask for the same wrapper

@@ -89,7 +89,10 @@ bool clamps(const Document& document, const Incoming& value) {
   return document.readings.positions_clamped && value.type == Incoming::Type::number;
 }
 
+bool has_start_and_end(const Binding& b) { return doc(b).readings.ranges_have_start_end; }
+
 void set_start(ScriptWorld& world, const Binding& b, const Incoming& value) {
+  if (!has_start_and_end(b)) return;
   RangeState& r = clamped(doc(b), range(world, b));
   if (clamps(doc(b), value)) {
     r.start = clamped_position(doc(b), r, value.number);
@@ -105,6 +108,7 @@ void set_start(ScriptWorld& world, const Binding& b, const Incoming& value) {
 }
 
 void set_end(ScriptWorld& world, const Binding& b, const Incoming& value) {
+  if (!has_start_and_end(b)) return;
   RangeState& r = clamped(doc(b), range(world, b));
   if (clamps(doc(b), value)) {
     r.end = clamped_position(doc(b), r, value.number);
@@ -117,6 +121,28 @@ void set_end(ScriptWorld& world, const Binding& b, const Incoming& value) {
          decimal(shown(doc(b), r, r.start)));
   }
   r.end = end;
+}
+
+// The range's end moves to `start` plus the length. A host that clamps
+// takes any number, as it does an end; one that refuses takes a whole number
+// that keeps the end within the text.
+void set_length(ScriptWorld& world, const Binding& b, const Incoming& value) {
+  RangeState& r = clamped(doc(b), range(world, b));
+  if (clamps(doc(b), value)) {
+    const double length = std::isnan(value.number) ? 0 : std::max(value.number, 0.0);
+    r.end = clamped_position(doc(b), r, shown(doc(b), r, r.start) + length);
+    return;
+  }
+  if (value.type != Incoming::Type::number || !std::isfinite(value.number) ||
+      value.number != std::floor(value.number) || value.number < 0) {
+    fail("length takes a whole number of at least 0");
+  }
+  const std::size_t room = container_length(doc(b), r) - r.start;
+  if (value.number > static_cast<double>(room)) {
+    fail("length " + decimal(value.number) + " runs past the end of the text (" +
+         std::to_string(room) + " left)");
+  }
+  r.end = r.start + static_cast<std::size_t>(value.number);
 }
 
 ScriptValue range_contents(ScriptWorld& world, const Binding& b) {
@@ -141,16 +167,29 @@ void replace_range_contents(ScriptWorld& world, const Binding& b, const Incoming
 const Member kTextRangeMembers[] = {
     {"start",
      [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       if (!has_start_and_end(b)) return Undefined{};
        const RangeState& r = clamped(doc(b), range(w, b));
        return shown(doc(b), r, r.start);
      },
      set_start, Method::none},
     {"end",
      [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       if (!has_start_and_end(b)) return Undefined{};
        const RangeState& r = clamped(doc(b), range(w, b));
        return shown(doc(b), r, r.end);
      },
      set_end, Method::none},
+    {"length",
+     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
+       const RangeState& r = clamped(doc(b), range(w, b));
+       return static_cast<double>(r.end - r.start);
+     },
+     set_length, Method::none},
+    {"characters",
+     [](ScriptWorld&, const Binding& b) -> ScriptValue {
+       return object(Kind::characters, doc(b), b.index);
+     },
+     nullptr, Method::none},
     {"contents", range_contents, replace_range_contents, Method::none},
     {"characterOffset",
      [](ScriptWorld& w, const Binding& b) -> ScriptValue {
@@ -190,6 +229,18 @@ void select_text(ScriptWorld& world, const Binding& b) {
     }
   }
   doc(b).selection = selection;
+}
+
+std::size_t character_count(ScriptWorld& world, const Binding& characters) {
+  const RangeState& r = clamped(doc(characters), range(world, characters));
+  return r.end - r.start;
+}
+
+Binding character_at(ScriptWorld& world, const Binding& characters, std::size_t index) {
+  RangeState one = clamped(doc(characters), range(world, characters));
+  one.start += index;
+  one.end = one.start + 1;
+  return new_range(world, doc(characters), one);
 }
 
 std::span<const MemberTable> text_range_members() { return kTables; }

@@ -55,11 +55,12 @@ NO_SELECTION = 2
 OBJECT_SELECTION = 3
 
 # select_range: activeDocument, activate(), textFrames, length; textRange,
-# its start read, the frame's contents (which bound the positions);
-# frame.parent and the typename of the first object that is neither group
-# nor layer; hidden, locked, selection, start, end, select(); visibleBounds,
-# views, [0], centerPoint; redraw().
-SELECT_CONSTANT = 4 + 3 + 2 + 6 + 4 + 1
+# the frame's contents (which bound the positions), its range's start read,
+# start, end, length read back (did the range narrow?); frame.parent and the
+# typename of the first object that is neither group nor layer; hidden,
+# locked, selection, select(); visibleBounds, views, [0], centerPoint;
+# redraw().
+SELECT_CONSTANT = 4 + 6 + 2 + 4 + 4 + 1
 # Each frame walked until the one sought: its index and name.
 PER_FRAME_WALKED = 2
 # Each enclosing group, then layer: typename, hidden or visible, locked,
@@ -75,12 +76,12 @@ REPLACE_CONSTANT = 2
 REPLACE_INDEX_CONSTANT = 2
 # Each frame walked while building the index: its index and name.
 PER_FRAME_INDEXED = 2
-# Each edit: textRange, start, end, contents (written); a guarded edit reads
-# contents too. Each frame edited, before any edit: its contents (which bound
-# every position), its textRange, where its positions begin (start) and its
-# place in its story (characterOffset).
-PER_EDIT = 4
-PER_GUARD = 1
+# Each edit: textRange, start, end, its length read back (did the range
+# narrow?), contents (written). A guard reads nothing more: the frame's text,
+# read once before any edit, holds the range's. Each frame edited, before any
+# edit: its contents (which bound every position), its textRange, where its
+# positions begin (start) and its place in its story (characterOffset).
+PER_EDIT = 5
 PER_FRAME_EDITED = 4
 
 
@@ -232,7 +233,7 @@ class HostCosts(unittest.TestCase):
                     self.assertTrue(reply["result"]["replaced"])
                     self.assertEqual(count, REPLACE_CONSTANT + REPLACE_INDEX_CONSTANT +
                                      PER_FRAME_INDEXED * frames + PER_EDIT * 2 * groups +
-                                     PER_GUARD * groups + PER_FRAME_EDITED * groups)
+                                     PER_FRAME_EDITED * groups)
 
     def test_replace_index_stops_once_every_id_is_found(self):
         for frames in FRAME_COUNTS:

@@ -4,7 +4,8 @@ operation, on a story threaded through two frames, gives the same reply and
 leaves the same text under every combination of the readings of threaded
 text (range positions counted from the story's start or the frame's; text
 that re-flows from frame to frame after an edit, or stays put; positions
-outside a frame's text refused, or clamped to the story); frames
+outside a frame's text refused, or clamped to the story; ranges with start
+and end, or, as in older versions, without them); frames
 are found alike whether the host tells them apart by uuid, by `==`, or
 (for the capture of a selection's story) not at all; and every operation
 answers alike whether DoJavaScript takes the mode that never shows the
@@ -22,7 +23,7 @@ FIRST = "The first part, "  # 16 characters
 SECOND = "the second part."
 # Every combination of the readings that change how a threaded frame's text
 # is reached (docs/standin.md, "Host readings").
-THREADED_READINGS = ("rangesCountFromStory", "textReflows", "positionsClamped")
+THREADED_READINGS = ("rangesCountFromStory", "textReflows", "positionsClamped", "rangeStartEnd")
 READINGS = [dict(zip(THREADED_READINGS, values))
             for values in itertools.product((True, False), repeat=len(THREADED_READINGS))]
 
@@ -155,7 +156,9 @@ class ThreadedStories(Session):
                         "selection": {"frame": "b", "start": 0, "end": 5}}
                 self.host.open(shut)
                 before = self.active()
-                for start, end in ((-1, 2), (2, 7), (3, 2)):
+                # An older host has no range at the frame's very end.
+                ends = [] if host_readings["rangeStartEnd"] else [(6, 6)]
+                for start, end in [(-1, 2), (2, 7), (3, 2)] + ends:
                     reply = self.sidecar.request("select_range", objectId="1", start=start,
                                                  end=end)
                     self.assertEqual(reply["error"]["code"], "internal_error", reply)

@@ -113,6 +113,33 @@ TEST_F(ObjectModelTest, AClampingHostTakesAnyNumberWithinTheStory) {
             "-2,7,5,t and end");
 }
 
+// Every range has a length and one-character ranges as its characters, as
+// the reference documents them; an older host's ranges have no start or end,
+// and what is written to a member they lack is taken and changes nothing.
+TEST_F(ObjectModelTest, RangesNarrowByCharactersAndLengthWhereThereIsNoStart) {
+  const std::string range = "var f = app.activeDocument.textFrames[0]; var r = f.textRange;\n";
+  const std::string word = "var w = r.characters[6]; w.length = 3;\n";
+  const std::string seen = "[typeof r.start, r.length, r.characters.length, w.contents].join()";
+  EXPECT_EQ(run(range + word + seen), "number,11,11,Wor");
+  EXPECT_EQ(run_error(range + "r.fieldCheck = 1"),
+            "Error: TextRange has no property \"fieldCheck\" (line 2)");
+  EXPECT_EQ(run_error(range + "r.characters[11]"),
+            "Error: No such element: characters[11] (length 11) (line 2)");
+  open_model(R"("positionsClamped": false)");
+  EXPECT_EQ(run_error(range + "r.characters[6].length = 6"),
+            "Error: length 6 runs past the end of the text (5 left) (line 2)");
+  EXPECT_EQ(run_error(range + "r.length = -1"),
+            "Error: length takes a whole number of at least 0 (line 2)");
+  // "Alpha" stands on a hidden, locked layer.
+  open_model(R"("rangeStartEnd": false, "ancestorsRefuseChanges": false)");
+  EXPECT_EQ(run(range + "r.start = 2; r.end = 4; r.fieldCheck = 1;\n" + word + seen +
+                " + '|' + r.contents + '|' + r.start + r.fieldCheck"),
+            "undefined,11,11,Wor|Hello World|undefinedundefined");
+  EXPECT_EQ(run(range + "var i = r.characters[5]; i.length = 0; i.contents = ', dear';\n" +
+                "f.contents + '|' + r.characters[0].characterOffset"),
+            "Hello, dear World|1");
+}
+
 // Nothing inside a hidden or locked layer or group has its flags, its text
 // or its selection changed: they open from the outermost in. Where the
 // readings say otherwise, only the text and selection inside a hidden or
