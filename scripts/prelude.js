@@ -137,19 +137,53 @@ function editableLength(opened) {
 }
 
 // Puts `replacement` in place of `start` up to `end` of an opened frame's
-// text, positions checked with checkRange against editableLength. No range
+// text, positions checked with checkRange against editableLength. A range's
+// new contents take the formatting found at the range's start, so a whole
+// word assigned would give every letter it keeps the first letter's
+// formatting: only what differs between the range's text and the
+// replacement is assigned (their common start and end stay as they are,
+// never half a surrogate pair), and nothing where nothing differs. No range
 // of an older host begins at a frame's end, so an insertion there writes the
-// character before it again, followed by the inserted text.
+// character before it again, followed by the inserted text. The text comes
+// out the same in every case.
 function replaceText(opened, start, end, replacement) {
   var text = opened.text;
   var at = start;
+  var to = end;
   var written = replacement;
-  if (typeof opened.base !== "number" && start === end && start === text.length && start > 0) {
-    at = start - (isLowSurrogate(text, start - 1) && isHighSurrogate(text, start - 2) ? 2 : 1);
-    written = text.substring(at, start) + replacement;
+  if (typeof replacement === "string") {
+    var old = text.substring(start, end);
+    var head = commonHead(old, replacement);
+    var tail = commonTail(old, replacement, head);
+    at = start + head;
+    to = end - tail;
+    written = replacement.substring(head, replacement.length - tail);
+    if (at === to && written === "") return;
   }
-  narrowed(opened.frame.textRange, opened.base, at, end, text.length).contents = written;
+  if (typeof opened.base !== "number" && at === to && at === text.length && at > 0) {
+    var before = isLowSurrogate(text, at - 1) && isHighSurrogate(text, at - 2) ? 2 : 1;
+    written = text.substring(at - before, at) + written;
+    at -= before;
+  }
+  narrowed(opened.frame.textRange, opened.base, at, to, text.length).contents = written;
   opened.text = text.substring(0, start) + replacement + text.substring(end);
+}
+
+// How many units `a` and `b` share at their start, short of half a pair.
+function commonHead(a, b) {
+  var most = Math.min(a.length, b.length);
+  var n = 0;
+  while (n < most && a.charAt(n) === b.charAt(n)) n++;
+  return n > 0 && isHighSurrogate(a, n - 1) ? n - 1 : n;
+}
+
+// How many units they share at their end beyond the first `head`, short of
+// half a pair.
+function commonTail(a, b, head) {
+  var most = Math.min(a.length, b.length) - head;
+  var n = 0;
+  while (n < most && a.charAt(a.length - 1 - n) === b.charAt(b.length - 1 - n)) n++;
+  return n > 0 && isLowSurrogate(a, a.length - n) ? n - 1 : n;
 }
 
 function isHighSurrogate(text, at) {

@@ -165,6 +165,27 @@ void replace_frame_text(Document& document, std::size_t frame, std::size_t begin
   reflow(document, story);
 }
 
+void set_story_style(Document& document, std::size_t story, std::size_t begin, std::size_t end,
+                     StyleId style) {
+  std::size_t frame_start = 0;
+  for (const std::size_t f : document.stories[story].frames) {
+    std::vector<StyleId>& styles = document.frames[f].styles;
+    const std::size_t from = std::clamp(begin, frame_start, frame_start + styles.size());
+    const std::size_t to = std::clamp(end, from, frame_start + styles.size());
+    std::fill(styles.begin() + static_cast<std::ptrdiff_t>(from - frame_start),
+              styles.begin() + static_cast<std::ptrdiff_t>(to - frame_start), style);
+    frame_start += styles.size();
+  }
+}
+
+StyleId style_named(Document& document, std::u16string_view name) {
+  std::vector<std::u16string>& styles = document.character_styles;
+  const auto found = std::find(styles.begin(), styles.end(), name);
+  if (found != styles.end()) return static_cast<StyleId>(found - styles.begin());
+  styles.emplace_back(name);
+  return static_cast<StyleId>(styles.size() - 1);
+}
+
 void reflow(Document& document, std::size_t story) {
   const std::vector<std::size_t>& frames = document.stories[story].frames;
   if (!document.readings.text_reflows || frames.size() < 2) return;

@@ -137,6 +137,9 @@ struct Document {
   std::vector<Story> stories;
   Selection selection;
   View view;
+  // Its character styles by name; text refers to them by index. Text has
+  // the first where no other is applied.
+  std::vector<std::u16string> character_styles{u"[Normal Character Style]"};
   std::uint64_t activations = 0;  // calls of activate() by scripts
   std::uint64_t uuids_handed_out = 0;
   HostReadings readings;
@@ -185,6 +188,13 @@ void replace_story_text(Document& document, std::size_t story, std::size_t begin
 // it, as replace_story_text does.
 void replace_frame_text(Document& document, std::size_t frame, std::size_t begin, std::size_t end,
                         std::u16string_view text);
+
+// Gives the story's units from `begin` up to `end` the style.
+void set_story_style(Document& document, std::size_t story, std::size_t begin, std::size_t end,
+                     StyleId style);
+
+// The style of that name, made where the document has none.
+StyleId style_named(Document& document, std::u16string_view name);
 
 // Spreads a threaded story's text over its frames by their capacities,
 // where the host re-flows text.

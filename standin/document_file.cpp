@@ -1,5 +1,6 @@
 #include "document_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -235,12 +236,13 @@ class DocumentBuilder {
     const std::string where = describe("frame", index);
     check_members(value, where,
                   {"id", "name", "contents", "hidden", "locked", "layer", "group", "visibleBounds",
-                   "listed", "capacity"});
+                   "listed", "capacity", "styles"});
     TextFrame frame;
     frame.id = id_or_empty(value, where);
     frame.name = text_or(value, where, "name", u"");
     frame.contents = text_or(value, where, "contents", u"");
     frame.styles.assign(frame.contents.size(), 0);
+    if (const json::Value* styles = value.find("styles")) read_styles(*styles, where, frame);
     frame.capacity =
         value.find("capacity") ? position(value, where, "capacity") : frame.contents.size();
     frame.hidden = flag_or(value, where, "hidden", false);
@@ -254,6 +256,26 @@ class DocumentBuilder {
     frame.story = kNoStory;
     frame.uuid = new_frame_uuid(document_);
     document_.frames.push_back(std::move(frame));
+  }
+
+  // Runs of the frame's text in a character style, each {"style": name,
+  // "start": n, "end": n} in UTF-16 units; a later run over an earlier one
+  // wins.
+  void read_styles(const json::Value& runs, const std::string& where, TextFrame& frame) {
+    for (const json::Value& run : array(runs, where, "styles")) {
+      check_members(run, where + " style", {"style", "start", "end"});
+      const json::Value* name = run.find("style");
+      if (!name) fail(where + " style", "\"style\" is missing");
+      const StyleId style = style_named(document_, text(*name, where + " style", "style"));
+      const std::size_t start = position(run, where + " style", "start");
+      const std::size_t end = position(run, where + " style", "end");
+      if (start > end || end > frame.contents.size()) {
+        fail(where + " style",
+             "needs 0 <= start <= end <= " + std::to_string(frame.contents.size()));
+      }
+      std::fill(frame.styles.begin() + static_cast<std::ptrdiff_t>(start),
+                frame.styles.begin() + static_cast<std::ptrdiff_t>(end), style);
+    }
   }
 
   // A layer is named by its id, or by its name when no other layer has it.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "character_styles.h"
 #include "document_making.h"
 #include "member_helpers.h"
 #include "text_range.h"
@@ -89,6 +90,9 @@ std::size_t collection_length(ScriptWorld& world, const Binding& b) {
       return groups_on_layer(doc(b), b.index).size();
     case Kind::characters:
       return character_count(world, b);
+    case Kind::character_styles:
+    case Kind::range_character_styles:
+      return style_count(world, b);
     default:
       return 0;  // pathItems: the rectangles made are not listed
   }
@@ -329,6 +333,8 @@ const MemberTable kTables[] = {
     {Kind::path_items, kCollectionMembers},
     {Kind::group_items, kCollectionMembers},
     {Kind::characters, kCollectionMembers},
+    {Kind::character_styles, kCollectionMembers},
+    {Kind::range_character_styles, kCollectionMembers},
     {Kind::text_frame, kTextFrameMembers},
     {Kind::layer, kLayerMembers},
     {Kind::group, kGroupMembers},
@@ -343,7 +349,8 @@ const MemberTable kTables[] = {
 
 const Member* find_member(Kind kind, std::string_view name) {
   for (const std::span<const MemberTable> tables :
-       {std::span<const MemberTable>(kTables), text_range_members(), making_members()}) {
+       {std::span<const MemberTable>(kTables), text_range_members(), character_style_members(),
+        making_members()}) {
     for (const MemberTable& table : tables) {
       if (table.kind != kind) continue;
       for (const Member& member : table.members) {
@@ -366,6 +373,8 @@ bool is_collection(Kind kind) {
     case Kind::layer_text_frames:
     case Kind::group_items:
     case Kind::characters:
+    case Kind::character_styles:
+    case Kind::range_character_styles:
       return true;
     default:
       return false;
@@ -402,6 +411,12 @@ ScriptValue element(ScriptWorld& world, const Binding& b, std::size_t index) {
         no_such_element("characters", index, character_count(world, b));
       }
       return character_at(world, b, index);
+    case Kind::character_styles:
+    case Kind::range_character_styles:
+      if (index >= style_count(world, b)) {
+        no_such_element("characterStyles", index, style_count(world, b));
+      }
+      return style_at(world, b, index);
     default:
       return Undefined{};  // not a collection
   }
@@ -486,6 +501,11 @@ std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
       return u"File";
     case Kind::characters:
       return u"Characters";
+    case Kind::character_styles:
+    case Kind::range_character_styles:
+      return u"CharacterStyles";
+    case Kind::character_style:
+      return u"CharacterStyle";
     case Kind::other_object:
       break;
   }

@@ -28,9 +28,12 @@ enum class Kind {
   views,
   view,
   text_range,
-  other_object,  // a selected object that is not text
-  file,          // a document's path, as the File object the host hands out
-  characters,    // a text range's characters: a range of one character each
+  other_object,            // a selected object that is not text
+  file,                    // a document's path, as the File object the host hands out
+  characters,              // a text range's characters: a range of one character each
+  character_styles,        // a document's characterStyles
+  range_character_styles,  // the styles a text range's characters have
+  character_style,
   // What scripts make documents with (document_making.h).
   documents,          // app.documents
   document_layers,    // a document's layers

@@ -243,6 +243,32 @@ Binding character_at(ScriptWorld& world, const Binding& characters, std::size_t 
   return new_range(world, doc(characters), one);
 }
 
+std::vector<StyleId> styles_of(ScriptWorld& world, const Binding& b) {
+  const RangeState& r = clamped(doc(b), range(world, b));
+  const std::size_t offset = container_offset(doc(b), r);
+  std::vector<StyleId> styles;
+  std::size_t frame_start = 0;
+  for (const std::size_t f : doc(b).stories[story_of(doc(b), r)].frames) {
+    const std::vector<StyleId>& units = doc(b).frames[f].styles;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      const std::size_t at = frame_start + i;
+      if (at >= offset + r.start && at < offset + r.end &&
+          std::find(styles.begin(), styles.end(), units[i]) == styles.end()) {
+        styles.push_back(units[i]);
+      }
+    }
+    frame_start += units.size();
+  }
+  return styles;
+}
+
+void apply_style(ScriptWorld& world, const Binding& b, StyleId style) {
+  const RangeState& r = clamped(doc(b), range(world, b));
+  check_editable(doc(b), r.frame);
+  const std::size_t offset = container_offset(doc(b), r);
+  set_story_style(doc(b), story_of(doc(b), r), offset + r.start, offset + r.end, style);
+}
+
 std::span<const MemberTable> text_range_members() { return kTables; }
 
 }  // namespace standin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "object_model.h"
 
@@ -19,6 +20,11 @@ void select_text(ScriptWorld& world, const Binding& range);
 // the one at `index` (below that count).
 std::size_t character_count(ScriptWorld& world, const Binding& characters);
 Binding character_at(ScriptWorld& world, const Binding& characters, std::size_t index);
+
+// The styles the range's characters have, each once, in the order they come.
+std::vector<StyleId> styles_of(ScriptWorld& world, const Binding& range);
+// Gives the range's characters the style.
+void apply_style(ScriptWorld& world, const Binding& range, StyleId style);
 
 // The members of text ranges, which find_member() looks through with the rest.
 std::span<const MemberTable> text_range_members();

@@ -178,6 +178,48 @@ class ThreadedStories(Session):
                 self.assertEqual([f["rawText"] for f in frames], [FIRST, SECOND, "alone"])
 
 
+# (what, the frame's text and its styled runs, the edit, the text and styled
+# runs after): every character a correction keeps keeps its style, under
+# every reading.
+FORMATTING = [
+    ("a bold first letter, the third corrected", "R\u1ea5t vui \u0111\u01b0\u01a1c g\u1eb7p",
+     [("Bold", 8, 9)], edit("1", 8, 12, "\u0111\u01b0\u1ee3c", "\u0111\u01b0\u01a1c"),
+     "R\u1ea5t vui \u0111\u01b0\u1ee3c g\u1eb7p", [("Bold", 8, 9)]),
+    ("a letter inserted after an italic one", "the color red", [("Italic", 7, 8)],
+     edit("1", 4, 9, "colour", "color"), "the colour red", [("Italic", 7, 9)]),
+    ("two letters swapped in a word of three styles", "teh end",
+     [("Bold", 0, 1), ("Italic", 1, 2)], edit("1", 0, 3, "the"), "the end",
+     [("Bold", 0, 1), ("Italic", 1, 3)]),
+    ("a letter beyond U+FFFF changed", "a \U0001f600 b", [("Bold", 0, 1)],
+     edit("1", 0, 6, "a \U0001f601 b"), "a \U0001f601 b", [("Bold", 0, 1)]),
+    ("the same text again", "same", [("Bold", 1, 2)], edit("1", 0, 4, "same"), "same",
+     [("Bold", 1, 2)]),
+    ("an insertion at the frame's end", "cat", [("Bold", 2, 3)], edit("1", 0, 3, "cats"),
+     "cats", [("Bold", 2, 4)]),
+]
+
+
+class Formatting(Session):
+    """A range's new contents take the formatting at the range's start: a
+    correction assigns only what differs, so the letters it keeps keep
+    theirs."""
+
+    def test_a_correction_keeps_the_style_of_every_letter_it_keeps(self):
+        for what, text, runs, item, after, runs_after in FORMATTING:
+            for host_readings in READINGS:
+                with self.subTest(what, **host_readings):
+                    self.host.open({"name": "Styled.ai", "host": host_readings, "frames": [
+                        {"contents": text, "styles": [
+                            {"style": style, "start": start, "end": end}
+                            for style, start, end in runs]}]})
+                    reply = self.sidecar.request("replace_ranges", items=[item])
+                    self.assertTrue(reply["result"]["replaced"], reply)
+                    frame = self.active()["frames"][0]
+                    self.assertEqual(frame["contents"], after)
+                    self.assertEqual([(r["style"], r["start"], r["end"]) for r in frame["styles"]],
+                                     runs_after)
+
+
 class Persistence(Session):
     """Whether the document is stored in a file, from its `path`: a File
     object whose text form is its folder, empty while it is unsaved, or that

@@ -140,6 +140,41 @@ TEST_F(ObjectModelTest, RangesNarrowByCharactersAndLengthWhereThereIsNoStart) {
             "Hello, dear World|1");
 }
 
+// Each character has a style. New text takes the style of the first
+// character it replaces, or of the one before an insertion (at the story's
+// start, of the one after it); the snapshot shows the runs not in the
+// default style.
+TEST_F(ObjectModelTest, NewTextTakesTheStyleOfWhatItReplaces) {
+  const std::string word = R"({"name": "Styled.ai", "frames": [{"contents": "\u0111\u01b0\u01a1c",
+                               "styles": [{"style": "Bold", "start": 0, "end": 1}]}]})";
+  const std::string range = "var r = app.activeDocument.textFrames[0].textRange;\n";
+  const struct {
+    const char* edit;
+    const char* styles;
+  } cases[] = {
+      {"r.contents = 'duoc'", R"([{"style": "Bold", "start": 0, "end": 4}])"},
+      {"r.start = 2; r.end = 3; r.contents = 'o'", R"([{"style": "Bold", "start": 0, "end": 1}])"},
+      {"r.start = 1; r.end = 1; r.contents = 'xy'", R"([{"style": "Bold", "start": 0, "end": 3}])"},
+      {"r.start = 0; r.end = 0; r.contents = 'xy'", R"([{"style": "Bold", "start": 0, "end": 3}])"},
+      {"r.start = 2; r.end = 2; r.contents = 'xy'", R"([{"style": "Bold", "start": 0, "end": 1}])"},
+  };
+  for (const auto& c : cases) {
+    open(word);
+    run(range + c.edit);
+    EXPECT_EQ(json::write(*active_state().find("frames")->as_array()[0].find("styles")), c.styles)
+        << c.edit;
+  }
+  open(word);
+  EXPECT_EQ(run("var d = app.activeDocument; var s = d.characterStyles;\n"
+                "var red = s.add('Red'); red.applyTo(d.textFrames[0].textRange.characters[3]);\n"
+                "var seen = d.textFrames[0].textRange.characterStyles; var names = [];\n"
+                "for (var i = 0; i < seen.length; i++) names.push(seen[i].name);\n"
+                "[s.length, s[0].name, s.getByName('Bold').typename, names.join('+')].join()"),
+            "3,[Normal Character Style],CharacterStyle,Bold+[Normal Character Style]+Red");
+  EXPECT_EQ(run_error("app.activeDocument.characterStyles.add('Bold')"),
+            "Error: a character style of that name exists already (line 1)");
+}
+
 // Nothing inside a hidden or locked layer or group has its flags, its text
 // or its selection changed: they open from the outermost in. Where the
 // readings say otherwise, only the text and selection inside a hidden or
@@ -366,7 +401,8 @@ TEST_F(ObjectModelTest, FrameMembers) {
       "f.hidden = true; f.locked = true; 0");
   const json::Value state = active_state();
   EXPECT_EQ(json::write(state.find("frames")->as_array()[0]),
-            R"({"id": "alpha", "name": "Alpha", "contents": "Hello World", "hidden": true, )"
+            R"({"id": "alpha", "name": "Alpha", "contents": "Hello World", "styles": [], )"
+            R"("hidden": true, )"
             R"("locked": true})");
   EXPECT_EQ(json::write(state.find("layers")->as_array()[0].find("layers")->as_array()[0]),
             R"({"id": "inner", "name": "Inner", "visible": true, "locked": false, "layers": []})");
