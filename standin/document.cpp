@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace standin {
 
@@ -110,6 +111,21 @@ void replace_units(TextFrame& frame, std::size_t at, std::size_t count, std::u16
                       text.size(), style);
 }
 
+// The undo history is bounded, as the real host's is.
+constexpr std::size_t kUndoSteps = 100;
+
+void remember_for_undo(Document& document, std::size_t story) {
+  if (document.undo_steps.size() == kUndoSteps) {
+    document.undo_steps.erase(document.undo_steps.begin());
+  }
+  UndoStep step{story, {}, {}};
+  for (const std::size_t f : document.stories[story].frames) {
+    step.contents.push_back(document.frames[f].contents);
+    step.styles.push_back(document.frames[f].styles);
+  }
+  document.undo_steps.push_back(std::move(step));
+}
+
 // The style of the unit at `position` of the story; the default style past
 // its end.
 StyleId style_at(const Document& document, std::size_t story, std::size_t position) {
@@ -133,6 +149,7 @@ StyleId style_of_new_text(const Document& document, std::size_t story, std::size
 void replace_story_text(Document& document, std::size_t story, std::size_t begin, std::size_t end,
                         std::u16string_view text) {
   const StyleId style = style_of_new_text(document, story, begin, end);
+  remember_for_undo(document, story);
   const std::vector<std::size_t>& frames = document.stories[story].frames;
   bool inserted = false;
   std::size_t frame_start = 0;
@@ -160,6 +177,7 @@ void replace_frame_text(Document& document, std::size_t frame, std::size_t begin
                         std::u16string_view text) {
   const std::size_t story = document.frames[frame].story;
   const std::size_t offset = offset_in_story(document, frame);
+  remember_for_undo(document, story);
   replace_units(document.frames[frame], begin, end - begin, text,
                 style_of_new_text(document, story, offset + begin, offset + end));
   reflow(document, story);
@@ -167,6 +185,7 @@ void replace_frame_text(Document& document, std::size_t frame, std::size_t begin
 
 void set_story_style(Document& document, std::size_t story, std::size_t begin, std::size_t end,
                      StyleId style) {
+  remember_for_undo(document, story);
   std::size_t frame_start = 0;
   for (const std::size_t f : document.stories[story].frames) {
     std::vector<StyleId>& styles = document.frames[f].styles;
@@ -184,6 +203,17 @@ StyleId style_named(Document& document, std::u16string_view name) {
   if (found != styles.end()) return static_cast<StyleId>(found - styles.begin());
   styles.emplace_back(name);
   return static_cast<StyleId>(styles.size() - 1);
+}
+
+void undo(Document& document) {
+  if (document.undo_steps.empty()) return;
+  UndoStep step = std::move(document.undo_steps.back());
+  document.undo_steps.pop_back();
+  const std::vector<std::size_t>& frames = document.stories[step.story].frames;
+  for (std::size_t i = 0; i < frames.size() && i < step.contents.size(); ++i) {
+    document.frames[frames[i]].contents = std::move(step.contents[i]);
+    document.frames[frames[i]].styles = std::move(step.styles[i]);
+  }
 }
 
 void reflow(Document& document, std::size_t story) {

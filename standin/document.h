@@ -124,6 +124,14 @@ struct HostReadings {
   bool ranges_have_start_end = true;
 };
 
+// What one text change replaced, so that undo() can put it back: the
+// story's frames as they were.
+struct UndoStep {
+  std::size_t story = 0;
+  std::vector<std::u16string> contents;  // of each frame of the story, in its order
+  std::vector<std::vector<StyleId>> styles;
+};
+
 struct Document {
   std::u16string name;
   std::u16string full_name;
@@ -140,7 +148,8 @@ struct Document {
   // Its character styles by name; text refers to them by index. Text has
   // the first where no other is applied.
   std::vector<std::u16string> character_styles{u"[Normal Character Style]"};
-  std::uint64_t activations = 0;  // calls of activate() by scripts
+  std::vector<UndoStep> undo_steps;  // the latest last; each text change is one
+  std::uint64_t activations = 0;     // calls of activate() by scripts
   std::uint64_t uuids_handed_out = 0;
   HostReadings readings;
 };
@@ -195,6 +204,10 @@ void set_story_style(Document& document, std::size_t story, std::size_t begin, s
 
 // The style of that name, made where the document has none.
 StyleId style_named(Document& document, std::u16string_view name);
+
+// Puts back what the latest text change replaced; nothing where there is
+// none.
+void undo(Document& document);
 
 // Spreads a threaded story's text over its frames by their capacities,
 // where the host re-flows text.

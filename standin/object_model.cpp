@@ -124,6 +124,7 @@ const Member kApplicationMembers[] = {
      },
      nullptr, Method::none},
     {"redraw", nullptr, nullptr, Method::redraw},
+    {"undo", nullptr, nullptr, Method::undo},
     {"typename", read_type_name, nullptr, Method::none},
 };
 
@@ -433,6 +434,9 @@ void invoke(ScriptWorld& world, Method method, const Binding& binding) {
       break;
     case Method::select:
       select_text(world, binding);
+      break;
+    case Method::undo:
+      if (Document* active = world.app.active()) undo(*active);
       break;
     case Method::none:
       break;

@@ -44,7 +44,7 @@ enum class Kind {
   group_items,        // a layer's groupItems (a document's: its first layer's)
 };
 
-enum class Method { none, redraw, activate, select };
+enum class Method { none, redraw, activate, select, undo };
 
 // Which host object a script object stands for. `index` names a frame,
 // layer, group or story of `document`, an entry of ScriptWorld::ranges for a text range,

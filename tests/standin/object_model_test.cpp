@@ -175,6 +175,22 @@ TEST_F(ObjectModelTest, NewTextTakesTheStyleOfWhatItReplaces) {
             "Error: a character style of that name exists already (line 1)");
 }
 
+// app.undo() puts back one text change at a time, the latest first, styles
+// included; with none left it does nothing.
+TEST_F(ObjectModelTest, UndoPutsBackOneTextChangeAtATime) {
+  const std::string frame = "var f = app.activeDocument.textFrames[1]; var r = f.textRange;\n";
+  run(frame +
+      "r.end = 3; r.contents = 'ONE'; f.contents = 'x';\n"
+      "app.activeDocument.characterStyles.add('Bold').applyTo(f.textRange)");
+  EXPECT_EQ(run(frame + "var seen = [];\n"
+                        "for (var i = 0; i < 4; i++) { app.undo(); seen.push(f.contents + ':' +\n"
+                        "  f.textRange.characterStyles[0].name); }\n"
+                        "seen.join('|')"),
+            "x:[Normal Character Style]|ONE\rtwo\x03three:[Normal Character Style]|"
+            "one\rtwo\x03three:[Normal Character Style]|one\rtwo\x03three:[Normal Character "
+            "Style]");
+}
+
 // Nothing inside a hidden or locked layer or group has its flags, its text
 // or its selection changed: they open from the outermost in. Where the
 // readings say otherwise, only the text and selection inside a hidden or
