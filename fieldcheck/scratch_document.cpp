@@ -40,6 +40,19 @@ second.name = "Thread B";
 first.contents = "The first part of a story threaded through two area frames, ";
 second.contents = "and the second part of it.";
 first.nextFrame = second;
+// A story of its own for the probe of threaded text: the edits it makes stay
+// out of the sidecar's checks.
+var flowA = words.textFrames.areaText(words.pathItems.rectangle(y, 40, 120, 30));
+var flowB = words.textFrames.areaText(words.pathItems.rectangle(y - 40, 40, 300, 80));
+y -= 130;
+flowA.name = "Flow A";
+flowB.name = "Flow B";
+flowA.contents = "The start of a story, ";
+flowB.contents = "whose second frame follows.";
+flowA.nextFrame = flowB;
+point(words, "Mixed styles", "\u0111\u01b0\u01a1c");
+point(words, "Styled word", "\u0111\u01b0\u01a1c");
+point(words, "Line ends", "ab");
 var hiddenLayer = doc.layers.add();
 hiddenLayer.name = "Hidden layer";
 point(hiddenLayer, "On hidden layer", "hidden layer");
@@ -50,6 +63,18 @@ hiddenLayer.visible = false;
 var lockedLayer = doc.layers.add();
 lockedLayer.name = "Locked layer";
 point(lockedLayer, "On locked layer", "locked layer");
+var lockedSublayer = lockedLayer.layers.add();
+lockedSublayer.name = "Sublayer of a locked layer";
+point(lockedSublayer, "In locked sublayer", "in a sublayer of a locked layer");
+var groupOnLocked = "made";
+try {
+  var lockedGroup = lockedLayer.groupItems.add();
+  lockedGroup.name = "Group on a locked layer";
+  point(lockedLayer, "In group on locked layer", "in a group on a locked layer")
+      .move(lockedGroup, ElementPlacement.PLACEATEND);
+} catch (e) {
+  groupOnLocked = "failed: " + e;
+}
 lockedLayer.locked = true;
 var groups;
 if (words.groupItems === undefined) {
@@ -69,7 +94,7 @@ if (words.groupItems === undefined) {
     groups = "failed: " + e;
   }
 }
-return encode({name: doc.name, groups: groups});
+return encode({name: doc.name, groups: groups, group_on_a_locked_layer: groupOnLocked});
 )js";
 
 constexpr std::string_view kRead = R"js(
