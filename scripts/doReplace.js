@@ -13,10 +13,9 @@ function doReplace(items) {
     if (frame === undefined) continue;
     var edited = openFrame(frame);
     edited.edits = groups.list[g].edits;
-    edited.position = g;
     opened.push(edited);
   }
-  opened.sort(laterInStoryFirst);
+  orderForEditing(opened);
   var replaced = false;
   for (var f = 0; f < opened.length; f++) {
     var edits = opened[f].edits;

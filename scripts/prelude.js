@@ -59,8 +59,7 @@ function objectIdOf(name, position) {
 }
 
 // --- Editing a frame's text -------------------------------------------------
-// Shared by every script that changes or selects text in frames. Each read
-// here is made once per frame, before anything of the call is changed.
+// Shared by every script that changes or selects text in frames.
 
 // Positions the client gives count in the frame's own text. Illustrator
 // counts a threaded frame's range positions from the start of its story, so
@@ -118,15 +117,34 @@ function narrowed(range, base, start, end, length) {
 
 // What the edits of one frame start from, read before anything of the call
 // is changed: the frame's text (`text`, the capture's `rawText`, kept as the
-// edits change it), its length then (`length`, which bounds every position),
-// where the host's count of its range positions begins (`base`) and its place
-// in its story (`place`, its range's characterOffset, in every host counted
-// from the story's start).
+// edits change it), its length then (`length`, which bounds every position)
+// and where the host's count of its range positions begins (`base`).
 function openFrame(frame) {
   var range = frame.textRange;
   var text = frame.contents;
-  return {frame: frame, text: text, length: text.length, base: range.start,
-          place: range.characterOffset};
+  return {frame: frame, range: range, text: text, length: text.length, base: range.start};
+}
+
+// Puts opened frames in the order in which they are to be edited. An edit
+// that lengthens or shortens a frame of a threaded story re-flows the text
+// after it through the later frames, so the frames of one story go from the
+// last back to the first, by each frame's place in its story (its range's
+// characterOffset, in every host counted from the story's start), and each
+// edit still finds its frame's text as it stood before the call. An empty
+// frame shares its place with the frame after it, so it goes after that one.
+// Frames at one place otherwise (each the first of its story, say) keep the
+// order they came in. A single frame needs no place.
+function orderForEditing(opened) {
+  if (opened.length < 2) return;
+  for (var i = 0; i < opened.length; i++) {
+    opened[i].place = opened[i].range.characterOffset;
+    opened[i].arrival = i;
+  }
+  opened.sort(laterInStoryFirst);
+}
+
+function laterInStoryFirst(a, b) {
+  return (b.place - a.place) || ((a.text === "") - (b.text === "")) || (a.arrival - b.arrival);
 }
 
 // The length every position of the next edit of an opened frame must stay
@@ -194,16 +212,4 @@ function isHighSurrogate(text, at) {
 function isLowSurrogate(text, at) {
   var unit = text.charCodeAt(at);
   return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// The order in which the frames of a batch are edited. An edit that
-// lengthens or shortens a frame of a threaded story re-flows the text after
-// it through the later frames, so the frames of one story go from the last
-// back to the first, and each edit still finds its frame's text as it stood
-// before the call. An empty frame shares its place with the frame after it,
-// so it goes after that one. Frames at one place otherwise (each the first
-// of its story, say) keep the order they came in.
-function laterInStoryFirst(a, b) {
-  return (b.place - a.place) || ((a.text === "") - (b.text === "")) ||
-         (a.position - b.position);
 }
