@@ -32,24 +32,23 @@ point(words, "", "R\u1ea5t vui \u0111\u01b0\u01a1c g\u1eb7p b\u1ea1n");
 point(words, "Fox", "The quick brown fox");
 point(words, "Hidden frame", "hidden frame").hidden = true;
 point(words, "Locked frame", "locked frame").locked = true;
-var first = words.textFrames.areaText(words.pathItems.rectangle(y, 40, 90, 30));
-var second = words.textFrames.areaText(words.pathItems.rectangle(y - 40, 40, 300, 80));
-y -= 130;
-first.name = "Thread A";
-second.name = "Thread B";
-first.contents = "The first part of a story threaded through two area frames, ";
-second.contents = "and the second part of it.";
-first.nextFrame = second;
+// Two area frames, the first small, threaded into one story.
+function threaded(names, texts, firstWidth) {
+  var first = words.textFrames.areaText(words.pathItems.rectangle(y, 40, firstWidth, 30));
+  var second = words.textFrames.areaText(words.pathItems.rectangle(y - 40, 40, 300, 80));
+  y -= 130;
+  first.name = names[0];
+  second.name = names[1];
+  first.contents = texts[0];
+  second.contents = texts[1];
+  first.nextFrame = second;
+}
+threaded(["Thread A", "Thread B"],
+         ["The first part of a story threaded through two area frames, ",
+          "and the second part of it."], 90);
 // A story of its own for the probe of threaded text: the edits it makes stay
 // out of the sidecar's checks.
-var flowA = words.textFrames.areaText(words.pathItems.rectangle(y, 40, 120, 30));
-var flowB = words.textFrames.areaText(words.pathItems.rectangle(y - 40, 40, 300, 80));
-y -= 130;
-flowA.name = "Flow A";
-flowB.name = "Flow B";
-flowA.contents = "The start of a story, ";
-flowB.contents = "whose second frame follows.";
-flowA.nextFrame = flowB;
+threaded(["Flow A", "Flow B"], ["The start of a story, ", "whose second frame follows."], 120);
 point(words, "Mixed styles", "\u0111\u01b0\u01a1c");
 point(words, "Styled word", "\u0111\u01b0\u01a1c");
 point(words, "Line ends", "ab");

@@ -91,36 +91,24 @@ bool clamps(const Document& document, const Incoming& value) {
 
 bool has_start_and_end(const Binding& b) { return doc(b).readings.ranges_have_start_end; }
 
-void set_start(ScriptWorld& world, const Binding& b, const Incoming& value) {
+// Sets `start` or else `end`. A host that clamps never refuses a number:
+// the other bound moves along rather than lie on the wrong side.
+void set_bound(ScriptWorld& world, const Binding& b, const Incoming& value, bool start) {
   if (!has_start_and_end(b)) return;
   RangeState& r = clamped(doc(b), range(world, b));
+  std::size_t& moved = start ? r.start : r.end;
+  std::size_t& other = start ? r.end : r.start;
   if (clamps(doc(b), value)) {
-    r.start = clamped_position(doc(b), r, value.number);
-    r.end = std::max(r.end, r.start);
+    moved = clamped_position(doc(b), r, value.number);
+    other = start ? std::max(other, moved) : std::min(other, moved);
     return;
   }
-  const std::size_t start = checked_position(doc(b), r, value, "start");
-  if (start > r.end) {
-    fail("start " + decimal(shown(doc(b), r, start)) + " lies after end " +
-         decimal(shown(doc(b), r, r.end)));
+  const std::size_t at = checked_position(doc(b), r, value, start ? "start" : "end");
+  if (start ? at > other : at < other) {
+    fail(std::string(start ? "start " : "end ") + decimal(shown(doc(b), r, at)) +
+         (start ? " lies after end " : " lies before start ") + decimal(shown(doc(b), r, other)));
   }
-  r.start = start;
-}
-
-void set_end(ScriptWorld& world, const Binding& b, const Incoming& value) {
-  if (!has_start_and_end(b)) return;
-  RangeState& r = clamped(doc(b), range(world, b));
-  if (clamps(doc(b), value)) {
-    r.end = clamped_position(doc(b), r, value.number);
-    r.start = std::min(r.start, r.end);
-    return;
-  }
-  const std::size_t end = checked_position(doc(b), r, value, "end");
-  if (end < r.start) {
-    fail("end " + decimal(shown(doc(b), r, end)) + " lies before start " +
-         decimal(shown(doc(b), r, r.start)));
-  }
-  r.end = end;
+  moved = at;
 }
 
 // The range's end moves to `start` plus the length. A host that clamps
@@ -171,14 +159,16 @@ const Member kTextRangeMembers[] = {
        const RangeState& r = clamped(doc(b), range(w, b));
        return shown(doc(b), r, r.start);
      },
-     set_start, Method::none},
+     [](ScriptWorld& w, const Binding& b, const Incoming& v) { set_bound(w, b, v, true); },
+     Method::none},
     {"end",
      [](ScriptWorld& w, const Binding& b) -> ScriptValue {
        if (!has_start_and_end(b)) return Undefined{};
        const RangeState& r = clamped(doc(b), range(w, b));
        return shown(doc(b), r, r.end);
      },
-     set_end, Method::none},
+     [](ScriptWorld& w, const Binding& b, const Incoming& v) { set_bound(w, b, v, false); },
+     Method::none},
     {"length",
      [](ScriptWorld& w, const Binding& b) -> ScriptValue {
        const RangeState& r = clamped(doc(b), range(w, b));
