@@ -13,7 +13,10 @@ else()
   set(SIDECAR_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/illustrator-sidecar)
 endif()
 
-install(TARGETS illustrator-sidecar illustrator-standin RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
+install(TARGETS illustrator-sidecar RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
+if(SIDECAR_BUILD_STANDIN)
+  install(TARGETS illustrator-standin RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
+endif()
 install(FILES README.md LICENSE NOTICES.md DESTINATION ${SIDECAR_INSTALL_DOCDIR})
 # Every document README.md links to, with the pictures they show; the links
 # keep the source tree's layout, so they resolve in the installed tree too.
@@ -21,15 +24,19 @@ file(GLOB SIDECAR_DOCUMENTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${SIDECAR_DOCUMENTS} DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
 install(DIRECTORY docs/images DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
 # The documents the stand-in opens, and the sample clients.
-install(DIRECTORY standin/samples DESTINATION ${SIDECAR_INSTALL_DOCDIR}/standin
-        FILES_MATCHING PATTERN "*.json")
+if(SIDECAR_BUILD_STANDIN)
+  install(DIRECTORY standin/samples DESTINATION ${SIDECAR_INSTALL_DOCDIR}/standin
+          FILES_MATCHING PATTERN "*.json")
+endif()
 install(FILES tools/sidecar_client.py DESTINATION ${SIDECAR_INSTALL_DOCDIR}/tools)
 install(FILES examples/README.md DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples)
 install(DIRECTORY examples/csharp DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "*.cs" PATTERN "*.md")
 # The field check, for the person beside a real Illustrator; its guide,
 # docs/field-check.md, is among the documents above.
-install(TARGETS illustrator-sidecar-check RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
+if(SIDECAR_BUILD_FIELDCHECK)
+  install(TARGETS illustrator-sidecar-check RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
+endif()
 
 set(CPACK_PACKAGE_NAME illustrator-sidecar)
 set(CPACK_PACKAGE_VENDOR illustrator-sidecar)

@@ -108,7 +108,7 @@ class MemberPicker {
     if (counting_) counter_.string_begins(is_name, quote);
   }
   const unsigned char* run(const unsigned char* p, const unsigned char* end) {
-    return counting_ ? counter_.run(p, end) : detail::find_stop<detail::Stop::reader>(p, end);
+    return counting_ ? counter_.run(p, end) : detail::find_stop(p, end);
   }
   void escaped(std::uint32_t code_point, const unsigned char* backslash) {
     if (counting_) counter_.escaped(code_point, backslash);

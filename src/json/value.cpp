@@ -7,11 +7,19 @@ bool is_nonempty_container(const Value& v) {
   return (v.is_array() && !v.as_array().empty()) || (v.is_object() && !v.as_object().empty());
 }
 
+constexpr std::string_view kBlanks = " \t\n\r";
+
+// A checked text from its first byte that is not a blank: never empty.
+std::string_view without_leading_blanks(std::string_view text) {
+  return text.substr(text.find_first_not_of(kBlanks));
+}
+
 }  // namespace
 
+// A kept text was read whole when it was kept; what it stands for shows in
+// its first bytes, and nothing needs reading again.
 Type JsonText::type() const {
-  constexpr std::string_view kBlanks = " \t\n\r";
-  std::string_view value = text().substr(text().find_first_not_of(kBlanks));
+  std::string_view value = without_leading_blanks(text());
   switch (value.front()) {
     case '[':
       return Type::array;
@@ -30,6 +38,13 @@ Type JsonText::type() const {
       value = value.substr(0, value.find_first_of(kBlanks));
       return value.find_first_of(".eEIN") == std::string_view::npos ? Type::integer : Type::number;
   }
+}
+
+bool JsonText::is_empty_container() const {
+  const std::string_view value = without_leading_blanks(text());
+  if (value.front() != '[' && value.front() != '{') return false;
+  const char next = without_leading_blanks(value.substr(1)).front();
+  return next == ']' || next == '}';
 }
 
 Value::Value(const Value& other) {

@@ -47,14 +47,10 @@ bool is_empty_method(const json::Value& method) {
     case json::Value::Type::object:
       return method.as_object().empty();
     case json::Value::Type::json_text: {
-      // A container kept as its text is empty when its closing bracket
-      // follows its opening one: it is not built to find that out.
       const json::JsonText& kept = method.as_json_text();
       if (kept.type() != json::Type::array && kept.type() != json::Type::object)
         return is_empty_method(json::parse(kept.text()));
-      const std::string_view text = kept.text();
-      const std::size_t next = text.find_first_not_of(" \t\r\n", text.find_first_of("[{") + 1);
-      return next != std::string_view::npos && (text[next] == ']' || text[next] == '}');
+      return kept.is_empty_container();
     }
   }
   return false;

@@ -25,8 +25,9 @@ class ProtocolError : public std::runtime_error {
 };
 
 // The operations a host adapter may supply. Arguments are the raw values of
-// top-level request members (null when absent). An operation the adapter
-// does not supply fails as an ordinary failure.
+// top-level request members: null when absent, but for `items`, which is
+// then an empty array. An operation the adapter does not supply fails as an
+// ordinary failure.
 class HostAdapter {
  public:
   virtual ~HostAdapter() = default;

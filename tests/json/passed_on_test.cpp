@@ -63,6 +63,27 @@ TEST(PassedOn, AnEscapedSurrogateBesideARawOneIsWrittenAsThePairOfEscapes) {
   }
 }
 
+TEST(PassedOn, AKeptTextTellsItsTypeAndAnEmptyContainerWithoutBeingRead) {
+  struct Case {
+    const char* text;
+    json::Type type;
+    bool empty_container;
+  };
+  const Case cases[] = {
+      {" [ \r\n\t ] ", json::Type::array, true}, {"{}", json::Type::object, true},
+      {"[[]]", json::Type::array, false},        {R"( {"a": {}} )", json::Type::object, false},
+      {R"("[]")", json::Type::string, false},    {" -0 ", json::Type::integer, false},
+      {"1e2", json::Type::number, false},        {"-Infinity", json::Type::number, false},
+      {"false", json::Type::boolean, false},     {"null", json::Type::null, false},
+  };
+  for (const Case& c : cases) {
+    const json::Value kept = json::parse_to_pass_on(c.text);
+    ASSERT_TRUE(kept.is_json_text()) << c.text;
+    EXPECT_EQ(kept.as_json_text().type(), c.type) << c.text;
+    EXPECT_EQ(kept.as_json_text().is_empty_container(), c.empty_container) << c.text;
+  }
+}
+
 TEST(PassedOn, CopiesShareTheText) {
   const json::Value text = json::parse_to_pass_on("[" + std::string(1000, '1') + "]");
   const json::Value copy = text;  // NOLINT(performance-unnecessary-copy-initialization)
