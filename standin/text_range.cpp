@@ -70,7 +70,7 @@ std::size_t checked_position(const Document& document, const RangeState& r, cons
 std::size_t clamped_position(const Document& document, RangeState& r, double value) {
   const double story_zero =
       shown(document, r, 0) - static_cast<double>(container_offset(document, r));
-  const double at = std::clamp(std::isnan(value) ? 0 : std::trunc(value) - story_zero, 0.0,
+  const double at = std::clamp((std::isnan(value) ? 0 : std::trunc(value)) - story_zero, 0.0,
                                static_cast<double>(story_length(document, story_of(document, r))));
   const auto in_story = static_cast<std::size_t>(at);
   if (r.whole_story) return in_story;
