@@ -8,10 +8,9 @@ function doCaptureSelectedText() {
   var storyFrames = selection.story.textFrames;
   var first = storyFrames[0];
   var name = first.name;
-  var path = doc.path;
   return {
     text: selection.contents,
-    persistent: path !== undefined && path !== "",
+    persistent: isStored(doc.path),
     objectId: name !== "" ? name : positionId(doc.textFrames, first, storyFrames),
     start: selection.characterOffset - 1
   };
@@ -33,4 +32,11 @@ function positionId(frames, frame, storyFrames) {
     }
   }
   return "";
+}
+
+// A document's `path` is a File object whose text form is its folder, empty
+// while it is unsaved (an older reading gives that text itself), so only its
+// text form tells. undefined is never stored and null always is.
+function isStored(path) {
+  return path === null || (path !== undefined && String(path) !== "");
 }
