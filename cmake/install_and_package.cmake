@@ -28,12 +28,12 @@ if(SIDECAR_BUILD_STANDIN)
   install(DIRECTORY standin/samples DESTINATION ${SIDECAR_INSTALL_DOCDIR}/standin
           FILES_MATCHING PATTERN "*.json")
 endif()
-install(FILES tools/sidecar_client.py DESTINATION ${SIDECAR_INSTALL_DOCDIR}/tools)
 install(FILES examples/README.md DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples)
 install(DIRECTORY examples/csharp DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "*.cs" PATTERN "*.md")
 install(DIRECTORY examples/node DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "*.js" PATTERN "*.ts" PATTERN "*.json" PATTERN "*.md")
+install(FILES examples/python/sidecar_client.py DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples/python)
 # The field check, for the person beside a real Illustrator; its guide,
 # docs/field-check.md, is among the documents above.
 if(SIDECAR_BUILD_FIELDCHECK)

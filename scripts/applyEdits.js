@@ -1,15 +1,15 @@
 // A spell checker's corrections, each answered in the order of `items`.
-// Every edit addresses the text as it stood before the call: the frames of a
-// story are edited from its last frame back to its first, since an edit
-// flows the text after it on through the later frames, and each frame's
-// edits from the highest start down. An edit that is not made stops no
-// other. The sidecar has checked the form of every item.
+// Every edit addresses the text as it stood before the call, as in
+// doReplace: the frames of a threaded story are edited from its last frame
+// back to its first, each frame's edits from the highest start down. An edit
+// that is not made stops no other. The sidecar has checked the form of every
+// item.
 function applyEdits(items) {
   var doc = app.activeDocument;
   var groups = groupEdits(items);
   var frames = framesByKey(doc, groups);
   var results = [];
-  var work = [];
+  var opened = [];
   for (var g = 0; g < groups.list.length; g++) {
     var group = groups.list[g];
     var found = frames[group.key];
@@ -18,12 +18,14 @@ function applyEdits(items) {
     } else if (found.count > 1) {
       answerEach(group, {status: "ambiguous"}, results);
     } else {
-      work.push(frameFacts(found.frame, group));
+      var edited = openFrame(found.frame);
+      edited.edits = group.edits;
+      opened.push(edited);
     }
   }
-  work.sort(byPlaceInStoryDescending);
+  orderForEditing(opened);
   var replaced = 0;
-  for (var w = 0; w < work.length; w++) replaced += applyFrameEdits(work[w], results);
+  for (var f = 0; f < opened.length; f++) replaced += applyFrameEdits(opened[f], results);
   if (replaced > 0) app.redraw();
   return {replaced: replaced, results: results};
 }
@@ -52,45 +54,17 @@ function answerEach(group, result, results) {
   for (var e = 0; e < group.edits.length; e++) results[group.edits[e].position] = result;
 }
 
-// What the frame's edits need of it, read once, before any edit of the call:
-// where its own text begins in the host's count (0 where the host counts in
-// the frame), its place in its story, and its own text. Edits run from the
-// highest start down, so each finds its range's text there as it stood.
-function frameFacts(frame, group) {
-  var range = frame.textRange;
-  var base = range.start;
-  var place = range.characterOffset;
-  return {
-    frame: frame,
-    edits: group.edits,
-    base: typeof base === "number" ? base : 0,
-    place: typeof place === "number" ? place : 0,
-    text: frame.contents
-  };
-}
-
-function byPlaceInStoryDescending(a, b) {
-  return b.place - a.place;
-}
-
-// Applies one frame's edits; returns how many were made. An edit that
-// overlaps one made before it would no longer address the text as it stood,
-// so it is refused.
-function applyFrameEdits(facts, results) {
-  var edits = facts.edits;
+// Applies one opened frame's edits; returns how many were made.
+function applyFrameEdits(opened, results) {
+  var edits = opened.edits;
   edits.sort(byPositionDescending);
   var made = 0;
-  var lowest = facts.text.length;
+  // Where the lowest edit made so far begins: the text below it is the
+  // text as it stood before the call.
+  var lowest = opened.length;
   for (var e = 0; e < edits.length; e++) {
     var edit = edits[e].edit;
-    var result;
-    if (!(0 <= edit.start && edit.start <= edit.end && edit.end <= facts.text.length)) {
-      result = {status: "refused", reason: "The positions lie outside the frame's text"};
-    } else if (edit.end > lowest) {
-      result = {status: "refused", reason: "The edit overlaps another edit of the frame"};
-    } else {
-      result = applyEdit(facts, edit);
-    }
+    var result = applyEdit(opened, edit, lowest);
     results[edits[e].position] = result;
     if (result.status === "replaced") {
       made++;
@@ -100,17 +74,25 @@ function applyFrameEdits(facts, results) {
   return made;
 }
 
-// One edit, guarded where it has `expected`; what Illustrator refuses (a
-// locked item, say) is answered, not thrown.
-function applyEdit(facts, edit) {
-  var current = facts.text.substring(edit.start, edit.end);
-  if (edit.expected !== undefined && !sameText(current, edit.expected)) {
-    return {status: "stale", found: current};
-  }
+// One edit, guarded where it has `expected`. Positions outside the frame's
+// text, an edit overlapping one made before it (it would no longer address
+// the text as it stood) and an edit Illustrator refuses (a locked item, say)
+// are answered, not thrown.
+function applyEdit(opened, edit, lowest) {
   try {
-    replaceDiffering(facts.frame, facts.base, edit.start, edit.end, current, edit.replacement);
+    checkRange(edit.start, edit.end, opened.length);
+    if (edit.end > lowest) return refused("The edit overlaps another edit of the frame");
+    var current = opened.text.substring(edit.start, edit.end);
+    if (edit.expected !== undefined && !sameText(current, edit.expected)) {
+      return {status: "stale", found: current};
+    }
+    replaceText(opened, edit.start, edit.end, edit.replacement);
     return {status: "replaced"};
   } catch (e) {
-    return {status: "refused", reason: e && e.message !== undefined ? e.message : String(e)};
+    return refused(e && e.message !== undefined ? e.message : String(e));
   }
+}
+
+function refused(reason) {
+  return {status: "refused", reason: reason};
 }

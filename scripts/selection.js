@@ -1,10 +1,13 @@
 // Shared by the scripts that read the selection: doCaptureSelectedText and
 // locateSelection.
 
-// Whether the document is stored in a file.
+// Whether the document is stored in a file. Its `path` is a File object
+// whose text form is its folder, empty while it is unsaved (an older reading
+// gives that text itself), so only its text form tells. undefined is never
+// stored and null always is.
 function isPersistent(doc) {
   var path = doc.path;
-  return path !== undefined && path !== "";
+  return path === null || (path !== undefined && String(path) !== "");
 }
 
 // The id by which a request names `frame`, read as storyFrames[index]: its

@@ -29,10 +29,11 @@ import os
 import re
 import sys
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+sys.path.insert(0, os.path.join(ROOT, "examples", "python"))  # the sample client
 from sidecar_client import Session, SessionError
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SAMPLE = os.path.join(ROOT, "standin", "samples", "book_fair.json")
 FENCE = re.compile(r"^```text example(?: (?P<setting>[\w-]+))?$")
 METHOD_HEADING = re.compile(r"^### `(?P<method>\w+)`$")

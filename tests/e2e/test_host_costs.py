@@ -9,6 +9,7 @@ Each per-frame coefficient below is the number of distinct host reads that
 frame needs (its index plus each property once), so an exact match also shows
 that no frame property is read twice in a request."""
 
+import itertools
 import os
 import tempfile
 import unittest
@@ -54,11 +55,13 @@ UUID_SEARCH = 1
 NO_SELECTION = 2
 OBJECT_SELECTION = 3
 
-# select_range: activeDocument, activate(), textFrames, length; frame.layer
-# and the typename of the first object that is not a layer; hidden, locked,
-# selection, textRange, its start read, start, end, select(); visibleBounds,
-# views, [0], centerPoint; redraw().
-SELECT_CONSTANT = 4 + 2 + 8 + 4 + 1
+# select_range: activeDocument, activate(), textFrames, length; textRange,
+# the frame's contents (which bound the positions), its range's start read,
+# start, end, length read back (did the range narrow?); frame.parent and the
+# typename of the first object that is neither group nor layer; hidden,
+# locked, selection, select(); visibleBounds, views, [0], centerPoint;
+# redraw().
+SELECT_CONSTANT = 4 + 6 + 2 + 4 + 4 + 1
 # Each frame walked until the one sought: its index and name.
 PER_FRAME_WALKED = 2
 # Each enclosing group, then layer: typename, hidden or visible, locked,
@@ -74,12 +77,19 @@ REPLACE_CONSTANT = 2
 REPLACE_INDEX_CONSTANT = 2
 # Each frame walked while building the index: its index and name.
 PER_FRAME_INDEXED = 2
-# Each edit: textRange, start, end, contents (written); a guarded edit reads
-# contents too. Each frame edited: where its text begins (the first range's
-# start, read).
-PER_EDIT = 4
-PER_GUARD = 1
-PER_FRAME_EDITED = 1
+# Each edit: textRange, start, end, its length read back (did the range
+# narrow?), contents (written). A guard reads nothing more: the frame's text,
+# read once before any edit, holds the range's. Each frame edited, before any
+# edit: its contents (which bound every position), its textRange and where
+# its positions begin (start); where more than one frame is edited, also its
+# place in its story (characterOffset), by which the frames are ordered.
+PER_EDIT = 5
+PER_FRAME_EDITED = 3
+PLACE_OF_A_FRAME = 1
+# Where ranges have no start and end (older versions), an edit narrows its
+# range through characters, [start] and a length written instead: one more.
+NARROWING = {"start and end": ({}, PER_EDIT), "characters and length": ({"rangeStartEnd": False},
+                                                                          PER_EDIT + 1)}
 
 # apply_edits: activeDocument; textFrames and length once there is a group;
 # redraw() once anything was replaced.
@@ -89,12 +99,8 @@ APPLY_REDRAW = 1
 # Every frame is walked, so that an id two frames share is told: its index
 # and name.
 PER_FRAME_APPLY_INDEXED = 2
-# Each frame edited, before any edit: textRange, its start and
-# characterOffset, contents. Each edit whose text differs: textRange, start,
-# end, both read back, contents (written); one that changes nothing costs
-# nothing, and its guard is checked in the text already read.
-PER_FRAME_APPLIED = 4
-PER_EDIT_APPLIED = 6
+# Each frame edited and each edit whose text differs as for replace_ranges;
+# an edit whose text already is the replacement costs nothing.
 
 # locate_selection: activeDocument, selection, typename, contents,
 # characterOffset, story, textFrames, length, [0] and its contents, path,
@@ -255,14 +261,17 @@ class HostCosts(unittest.TestCase):
         self.assertEqual(after["documents"][0]["activations"], 0)
 
     def test_replace_builds_one_index_and_pays_per_edit(self):
-        for frames, groups in sizes():
-            with self.subTest(frames=frames, groups=groups):
-                reply, count = self.accesses(document([frame() for _ in range(frames)]),
-                                             "replace_ranges", items=batch(frames, groups))
+        for (frames, groups), (narrowing, (readings, per_edit)) in itertools.product(
+                sizes(), NARROWING.items()):
+            with self.subTest(frames=frames, groups=groups, narrowing=narrowing):
+                reply, count = self.accesses(
+                    document([frame() for _ in range(frames)], host=readings),
+                    "replace_ranges", items=batch(frames, groups))
                 self.assertTrue(reply["result"]["replaced"])
                 self.assertEqual(count, REPLACE_CONSTANT + REPLACE_INDEX_CONSTANT +
-                                 PER_FRAME_INDEXED * frames + PER_EDIT * 2 * groups +
-                                 PER_GUARD * groups + PER_FRAME_EDITED * groups)
+                                 PER_FRAME_INDEXED * frames + per_edit * 2 * groups +
+                                 PER_FRAME_EDITED * groups +
+                                 (PLACE_OF_A_FRAME * groups if groups > 1 else 0))
 
     def test_replace_index_stops_once_every_id_is_found(self):
         for frames in FRAME_COUNTS:
@@ -282,16 +291,18 @@ class HostCosts(unittest.TestCase):
 
     def test_apply_edits_walks_every_frame_once_and_pays_per_edit_that_changes_text(self):
         unchanged = {"start": 4, "end": 5, "expected": " ", "replacement": " "}
-        for frames, groups in sizes():
-            with self.subTest(frames=frames, groups=groups):
-                reply, count = self.accesses(document([frame() for _ in range(frames)]),
-                                             "apply_edits",
-                                             items=batch(frames, groups, unchanged))
+        for (frames, groups), (narrowing, (readings, per_edit)) in itertools.product(
+                sizes(), NARROWING.items()):
+            with self.subTest(frames=frames, groups=groups, narrowing=narrowing):
+                reply, count = self.accesses(
+                    document([frame() for _ in range(frames)], host=readings), "apply_edits",
+                    items=batch(frames, groups, unchanged))
                 self.assertEqual(reply["result"]["replaced"], 3 * groups)
                 self.assertEqual(count, APPLY_CONSTANT + APPLY_INDEX_CONSTANT +
-                                 PER_FRAME_APPLY_INDEXED * frames +
-                                 PER_FRAME_APPLIED * groups +
-                                 PER_EDIT_APPLIED * 2 * groups + APPLY_REDRAW)
+                                 PER_FRAME_APPLY_INDEXED * frames + per_edit * 2 * groups +
+                                 PER_FRAME_EDITED * groups +
+                                 (PLACE_OF_A_FRAME * groups if groups > 1 else 0) +
+                                 APPLY_REDRAW)
         for frames in FRAME_COUNTS:
             with self.subTest(frames=frames, found=False):
                 items = [{"objectId": "none", "start": 0, "end": 4, "replacement": "x"}]

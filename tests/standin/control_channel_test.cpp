@@ -108,7 +108,7 @@ TEST_F(ControlChannelTest, QuitIsRequested) {
 }
 
 TEST_F(ControlChannelTest, SnapshotShowsTheWholeState) {
-  open(R"({"name": "S.ai", "fullName": "/s/S.ai",
+  open(R"({"name": "S.ai", "fullName": "/s/S.ai", "host": {"ancestorsRefuseChanges": false},
            "layers": [{"id": "top", "name": "Top", "layers": [{"name": "Sub", "locked": true}]}],
            "frames": [{"id": "a", "contents": "one"},
                       {"name": "B", "layer": "Sub", "contents": "two", "hidden": true}]})");
@@ -123,9 +123,9 @@ TEST_F(ControlChannelTest, SnapshotShowsTheWholeState) {
             R"("layers": [{"id": "top", "name": "Top", "visible": true, "locked": false, )"
             R"("layers": [{"id": null, "name": "Sub", "visible": true, "locked": true, )"
             R"("layers": []}]}], "groups": [], )"
-            R"("frames": [{"id": "a", "name": "", "contents": "one", "hidden": false, )"
-            R"("locked": false}, {"id": null, "name": "B", "contents": "two", )"
-            R"("hidden": true, "locked": false}]}]}})");
+            R"("frames": [{"id": "a", "name": "", "contents": "one", "styles": [], )"
+            R"("hidden": false, "locked": false}, {"id": null, "name": "B", "contents": "two", )"
+            R"("styles": [], "hidden": true, "locked": false}]}]}})");
 }
 
 TEST_F(ControlChannelTest, FailNextScriptFailsOnlyTheNextOneWithoutRunningIt) {

@@ -7,7 +7,7 @@ host ../documents/corrections.json
 # frame has, an id two frames share, positions past the frame's end. Only the
 # first is made, and there is one redraw.
 > {"id": 1, "method": "apply_edits", "revision": "Corrections.ai|/work/Corrections.ai", "items": [{"objectId": "order", "start": 4, "end": 7, "expected": "cat", "replacement": "dog"}, {"objectId": "overlap", "start": 0, "end": 3, "expected": "xyz", "replacement": "ABC"}, {"objectId": "nowhere", "start": 0, "end": 1, "replacement": "?"}, {"objectId": "twin", "start": 0, "end": 5, "expected": "first", "replacement": "FIRST"}, {"objectId": "3", "start": 8, "end": 11, "replacement": "!"}]}
-< {"id": 1, "ok": true, "result": {"revision": "Corrections.ai|/work/Corrections.ai", "replaced": 1, "results": [{"status": "replaced"}, {"status": "stale", "found": "abc"}, {"status": "no_frame"}, {"status": "ambiguous"}, {"status": "refused", "reason": "The positions lie outside the frame's text"}]}}
+< {"id": 1, "ok": true, "result": {"revision": "Corrections.ai|/work/Corrections.ai", "replaced": 1, "results": [{"status": "replaced"}, {"status": "stale", "found": "abc"}, {"status": "no_frame"}, {"status": "ambiguous"}, {"status": "refused", "reason": "end 11 lies outside the text (0 to 10)"}]}}
 ! {"command": "snapshot"}
 = {"snapshot": {"redraws": 1, "documents": [{"frames": [{"contents": "The dog sat on the mat"}, {"contents": "abcdefghij"}, {"contents": "0123456789"}, {}, {}, {}, {"contents": "first twin"}, {"contents": "second twin"}, {}, {}, {}, {}, {}, {}, {}]}]}}
 
@@ -82,11 +82,12 @@ host ../documents/corrections.json
 = {"snapshot": {"documents": [{"frames": [{"contents": "named two"}, {"contents": "unnamed"}, {"contents": "grouped"}, {"contents": "FREE text"}]}]}}
 
 # A story threaded through two frames: edits in both, the first frame's
-# growing, each land where the client meant; a character beyond U+FFFF
+# growing, each land where the client meant, and the text re-flows (the
+# first frame holds as many characters as before); a character beyond U+FFFF
 # counts two, and replacing one by another keeps no half of it.
 ! {"command": "close"}
 ! {"command": "open", "document": {"name": "Story.ai", "frames": [{"id": "a", "contents": "The first part, "}, {"id": "b", "contents": "the second part \ud83c\udf42."}], "stories": [["a", "b"]]}}
 > {"id": 21, "method": "apply_edits", "items": [{"objectId": "1", "start": 4, "end": 9, "expected": "first", "replacement": "opening"}, {"objectId": "2", "start": 11, "end": 15, "expected": "part", "replacement": "half"}, {"objectId": "2", "start": 16, "end": 18, "expected": "\ud83c\udf42", "replacement": "\ud83c\udf41"}]}
 < {"id": 21, "ok": true, "result": {"revision": "Story.ai|Story.ai", "replaced": 3, "results": [{"status": "replaced"}, {"status": "replaced"}, {"status": "replaced"}]}}
 ! {"command": "snapshot"}
-= {"snapshot": {"documents": [{"frames": [{"contents": "The opening part, "}, {"contents": "the second half \ud83c\udf41."}]}]}}
+= {"snapshot": {"documents": [{"frames": [{"contents": "The opening part"}, {"contents": ", the second half \ud83c\udf41."}]}]}}
