@@ -100,6 +100,8 @@ def main():
                          measure(host, sidecar, frames, "capture_document_frames")))
             rows.append(("capture_selected_text", frames, 0,
                          measure(host, sidecar, frames, "capture_selected_text")))
+            rows.append(("locate_selection", frames, 0,
+                         measure(host, sidecar, frames, "locate_selection")))
             rows.append(("select_range", frames, 0,
                          measure(host, sidecar, frames, "select_range", objectId=str(frames),
                                  start=0, end=5)))
@@ -109,9 +111,9 @@ def main():
         cases = [(frames, group_counts[0]) for frames in frame_counts[:-1]]
         cases += [(largest, groups) for groups in group_counts]
         for frames, groups in cases:
-            rows.append(("replace_ranges", frames, 2 * groups,
-                         measure(host, sidecar, frames, "replace_ranges",
-                                 items=batch(frames, groups))))
+            for method in ("replace_ranges", "apply_edits"):
+                rows.append((method, frames, 2 * groups,
+                             measure(host, sidecar, frames, method, items=batch(frames, groups))))
         sidecar.close()
         host.close()
 

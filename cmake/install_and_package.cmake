@@ -13,23 +13,32 @@ else()
   set(SIDECAR_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/illustrator-sidecar)
 endif()
 
-install(TARGETS illustrator-sidecar illustrator-standin RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
-install(FILES README.md LICENSE NOTICES.md DESTINATION ${SIDECAR_INSTALL_DOCDIR})
+install(TARGETS illustrator-sidecar RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
+if(SIDECAR_BUILD_STANDIN)
+  install(TARGETS illustrator-standin RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
+endif()
+install(FILES README.md CHANGELOG.md LICENSE NOTICES.md DESTINATION ${SIDECAR_INSTALL_DOCDIR})
 # Every document README.md links to, with the pictures they show; the links
 # keep the source tree's layout, so they resolve in the installed tree too.
 file(GLOB SIDECAR_DOCUMENTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
-install(FILES ${SIDECAR_DOCUMENTS} DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
+install(FILES ${SIDECAR_DOCUMENTS} docs/protocol.schema.json DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
 install(DIRECTORY docs/images DESTINATION ${SIDECAR_INSTALL_DOCDIR}/docs)
 # The documents the stand-in opens, and the sample clients.
-install(DIRECTORY standin/samples DESTINATION ${SIDECAR_INSTALL_DOCDIR}/standin
-        FILES_MATCHING PATTERN "*.json")
-install(FILES tools/sidecar_client.py DESTINATION ${SIDECAR_INSTALL_DOCDIR}/tools)
+if(SIDECAR_BUILD_STANDIN)
+  install(DIRECTORY standin/samples DESTINATION ${SIDECAR_INSTALL_DOCDIR}/standin
+          FILES_MATCHING PATTERN "*.json")
+endif()
 install(FILES examples/README.md DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples)
 install(DIRECTORY examples/csharp DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "*.cs" PATTERN "*.md")
+install(DIRECTORY examples/node DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples
+        FILES_MATCHING PATTERN "*.js" PATTERN "*.ts" PATTERN "*.json" PATTERN "*.md")
+install(FILES examples/python/sidecar_client.py DESTINATION ${SIDECAR_INSTALL_DOCDIR}/examples/python)
 # The field check, for the person beside a real Illustrator; its guide,
 # docs/field-check.md, is among the documents above.
-install(TARGETS illustrator-sidecar-check RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
+if(SIDECAR_BUILD_FIELDCHECK)
+  install(TARGETS illustrator-sidecar-check RUNTIME DESTINATION ${SIDECAR_INSTALL_BINDIR})
+endif()
 
 set(CPACK_PACKAGE_NAME illustrator-sidecar)
 set(CPACK_PACKAGE_VENDOR illustrator-sidecar)

@@ -9,6 +9,7 @@ Usage: run_csharp_sample.py --client SpellCheckRound.exe --sidecar PATH --standi
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -40,12 +41,14 @@ def main():
             if ready.get("event") != "ready":
                 sys.exit(f"the stand-in host began with {ready}")
             status, out, err = run_client(args.client, args.sidecar, env)
+            first, _, rest = out.partition("\n")
             expected = ("1 misspelt words\n"
                         "selected \"\u0111\u01b0\u01a1c\" in 2 at 56 to 60\n"
-                        "replaced: True\n"
+                        "replaced 1 of 1: replaced\n"
                         "0 misspelt words left\n"
                         "sidecar exited with status 0\n")
-            if (status, out, err) != (0, expected, ""):
+            if (status, rest, err) != (0, expected, "") or not re.fullmatch(
+                    r"illustrator-sidecar \d+\.\d+\.\d+, Illustrator 28\.0\.0", first):
                 failures.append(f"the round: status {status}, output:\n{out}{err}")
         finally:
             host.stdin.close()

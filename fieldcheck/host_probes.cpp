@@ -19,13 +19,26 @@ constexpr double kNeverStartDebugger = 1;
 constexpr std::string_view kThrowing = "var x = 1;\nthrow new Error('planted by the field check');";
 constexpr std::string_view kBroken = "var x = ;";
 
-// Finds a frame of the scratch document by name.
+// Finds a frame of the scratch document by name; narrows a frame's whole
+// range to `start` up to `end` of its own text, through start and end where
+// the host has them, else through characters and length.
 constexpr std::string_view kByName = R"js(
 var doc = app.activeDocument;
 function byName(name) {
   var frames = doc.textFrames;
   for (var i = 0; i < frames.length; i++) if (frames[i].name === name) return frames[i];
   return null;
+}
+function narrow(range, start, end) {
+  if (typeof range.start !== "number") {
+    var first = range.characters[start];
+    first.length = end - start;
+    return first;
+  }
+  var base = range.start;
+  range.start = base + start;
+  range.end = base + end;
+  return range;
 }
 )js";
 
@@ -47,7 +60,8 @@ const Probe kProbes[] = {
      "        same_on_next_read: String(f.uuid) === String(doc.textFrames[0].uuid)});"},
     {"positions in the second frame of a threaded story",
      "var first = byName('Thread A'), second = byName('Thread B'), r = second.textRange;\n"
-     "var reading = r.start === 0 ? 'frame-relative'\n"
+     "var reading = typeof r.start !== 'number' ? 'not measured: ranges have no start'\n"
+     "    : r.start === 0 ? 'frame-relative'\n"
      "    : r.start === first.contents.length ? 'story-relative' : 'other';\n"
      "return encode({textRange_start: r.start, textRange_end: r.end,\n"
      "        characterOffset: r.characterOffset, frame_length: second.contents.length,\n"
@@ -56,9 +70,103 @@ const Probe kProbes[] = {
      "return encode({type: typeof doc.path, text: String(doc.path), fullName: "
      "String(doc.fullName)});"},
     {"text cursor in a frame: what selection reads",
-     "var r = byName('Fox').textRange; r.start = 2; r.end = 2; r.select(false);\n"
+     "var r = narrow(byName('Fox').textRange, 2, 2); r.select(false);\n"
      "var s = doc.selection;\n"
      "return encode({typename: s.typename, is_array: s instanceof Array, length: s.length});"},
+    {"where an edit of a threaded story's second frame lands after an edit lengthened the first",
+     R"js(
+var a = byName("Flow A"), b = byName("Flow B");
+var before = [a.contents, b.contents];
+var word = before[1].indexOf("second");
+narrow(a.textRange, 0, 3).contents = "The very";
+var between = [a.contents, b.contents];
+narrow(b.textRange, word, word + 6).contents = "2nd";
+return encode({before: before, after_the_first_frames_edit: between,
+               after_replacing_second_where_it_stood: [a.contents, b.contents],
+               reading: between[1] === before[1] ? "stays in its frame" : "re-flows"});
+)js"},
+    {"positions outside a frame's text: past its end, negative, with a fraction",
+     R"js(
+var first = byName("Thread A"), second = byName("Thread B");
+// Where ranges have no start, only a length past the end can be tried.
+function tried(frame, move) {
+  var r = frame.textRange, base = r.start;
+  if (typeof base !== "number" && move.length > 1) return "not tried: ranges have no start";
+  try {
+    move(r, base);
+    return {taken: true, start: r.start - base, end: r.end - base, length: r.length,
+            contents: r.contents};
+  } catch (e) {
+    return {taken: false, error: String(e)};
+  }
+}
+var length = first.contents.length;
+var seen = {first_frame_length: length,
+            past_the_first_frames_end: tried(first, function (r) { r.length = length + 3; }),
+            before_the_second_frames_start: tried(second, function (r, b) { r.start = b - 2; }),
+            with_a_fraction: tried(first, function (r, b) { r.start = b + 1.5; })};
+var past = seen.past_the_first_frames_end;
+seen.reading = !past.taken ? "refused" :
+    past.contents.length > length ? "clamped to the story" : "clamped to the frame";
+return encode(seen);
+)js"},
+    {"text ranges: the type of start and end, and writing a member they lack",
+     R"js(
+var r = byName("Fox").textRange;
+var seen = {start: typeof r.start, end: typeof r.end, length: typeof r.length,
+            characters: typeof r.characters};
+try {
+  r.fieldCheckMember = 1;
+  seen.writing_a_member_it_lacks = "taken; reads back " + String(r.fieldCheckMember);
+} catch (e) {
+  seen.writing_a_member_it_lacks = "throws: " + e;
+}
+return encode(seen);
+)js"},
+    {"selecting and changing what is on a locked layer: in its sublayer, in a group on it",
+     R"js(
+var layers = doc.layers, locked = null;
+for (var i = 0; i < layers.length; i++) if (layers[i].name === "Locked layer") locked = layers[i];
+locked.locked = true;
+var out = {};
+var names = ["In locked sublayer", "In group on locked layer"];
+for (var n = 0; n < names.length; n++) {
+  var f = byName(names[n]);
+  if (f === null) { out[names[n]] = "not made"; continue; }
+  var seen = {};
+  try { narrow(f.textRange, 0, 1).select(false); seen.select = "ok"; }
+  catch (e) { seen.select = "failed: " + e; }
+  try { f.contents = f.contents + "!"; seen.set_text = "ok"; }
+  catch (e) { seen.set_text = "failed: " + e; }
+  try { f.locked = true; f.locked = false; seen.lock_the_frame = "ok"; }
+  catch (e) { seen.lock_the_frame = "failed: " + e; }
+  try { f.parent.locked = true; f.parent.locked = false; seen.lock_its_parent = "ok"; }
+  catch (e) { seen.lock_its_parent = "failed: " + e; }
+  out[names[n]] = seen;
+}
+out.reading = out["In locked sublayer"].set_text === "ok" ? "can be changed" :
+    "cannot be changed";
+return encode(out);
+)js"},
+    {"the character styles of a word whose whole text is assigned anew, its first letter styled",
+     R"js(
+if (doc.characterStyles === undefined) return encode("this host has no characterStyles");
+var f = byName("Styled word");
+doc.characterStyles.add("Field check, first letter").applyTo(f.textRange.characters[0]);
+f.textRange.contents = "\u0111\u01b0\u1ee3c";
+var letters = f.textRange.characters, styles = [];
+for (var i = 0; i < letters.length; i++) styles.push(letters[i].characterStyles[0].name);
+return encode({contents: f.contents, styles: styles});
+)js"},
+    {"an LF written into a frame's text, read back",
+     R"js(
+var f = byName("Line ends");
+narrow(f.textRange, 1, 1).contents = "\n";
+var text = f.contents, codes = [];
+for (var i = 0; i < text.length; i++) codes.push(text.charCodeAt(i));
+return encode({written: "a\nb", read_back: text, codes: codes,
+               reading: text === "a\rb" ? "as CR" : text === "a\nb" ? "as LF" : "other"});
+)js"},
 };
 
 // Hidden and locked groups: what the frame inside reports, and whether the
@@ -172,8 +280,12 @@ class Probes {
             member(globals, "persistent") == json::Value(true) ? "kept from call to call"
                                                                : "new for every call",
             "groups", groups.is_string() ? groups : json::Value("made"),
-            "DoJavaScript with the never-debug mode",
-            never_debug_taken(raw) ? "taken" : "refused"));
+            "DoJavaScript with the never-debug mode", never_debug_taken(raw) ? "taken" : "refused",
+            "threaded text after an edit", member(seen[6], "reading"),
+            "positions outside a frame's text", member(seen[7], "reading"), "text ranges' start",
+            member(seen[8], "start") == json::Value("number") ? "present" : "absent",
+            "what is on a locked layer", member(seen[9], "reading"), "an LF in new text",
+            member(seen[11], "reading")));
   }
 
   // What COM says where there is COM. Elsewhere, what the seam remembers:

@@ -32,14 +32,26 @@ point(words, "", "R\u1ea5t vui \u0111\u01b0\u01a1c g\u1eb7p b\u1ea1n");
 point(words, "Fox", "The quick brown fox");
 point(words, "Hidden frame", "hidden frame").hidden = true;
 point(words, "Locked frame", "locked frame").locked = true;
-var first = words.textFrames.areaText(words.pathItems.rectangle(y, 40, 90, 30));
-var second = words.textFrames.areaText(words.pathItems.rectangle(y - 40, 40, 300, 80));
-y -= 130;
-first.name = "Thread A";
-second.name = "Thread B";
-first.contents = "The first part of a story threaded through two area frames, ";
-second.contents = "and the second part of it.";
-first.nextFrame = second;
+// Two area frames, the first small, threaded into one story.
+function threaded(names, texts, firstWidth) {
+  var first = words.textFrames.areaText(words.pathItems.rectangle(y, 40, firstWidth, 30));
+  var second = words.textFrames.areaText(words.pathItems.rectangle(y - 40, 40, 300, 80));
+  y -= 130;
+  first.name = names[0];
+  second.name = names[1];
+  first.contents = texts[0];
+  second.contents = texts[1];
+  first.nextFrame = second;
+}
+threaded(["Thread A", "Thread B"],
+         ["The first part of a story threaded through two area frames, ",
+          "and the second part of it."], 90);
+// A story of its own for the probe of threaded text: the edits it makes stay
+// out of the sidecar's checks.
+threaded(["Flow A", "Flow B"], ["The start of a story, ", "whose second frame follows."], 120);
+point(words, "Mixed styles", "\u0111\u01b0\u01a1c");
+point(words, "Styled word", "\u0111\u01b0\u01a1c");
+point(words, "Line ends", "ab");
 var hiddenLayer = doc.layers.add();
 hiddenLayer.name = "Hidden layer";
 point(hiddenLayer, "On hidden layer", "hidden layer");
@@ -50,6 +62,18 @@ hiddenLayer.visible = false;
 var lockedLayer = doc.layers.add();
 lockedLayer.name = "Locked layer";
 point(lockedLayer, "On locked layer", "locked layer");
+var lockedSublayer = lockedLayer.layers.add();
+lockedSublayer.name = "Sublayer of a locked layer";
+point(lockedSublayer, "In locked sublayer", "in a sublayer of a locked layer");
+var groupOnLocked = "made";
+try {
+  var lockedGroup = lockedLayer.groupItems.add();
+  lockedGroup.name = "Group on a locked layer";
+  point(lockedLayer, "In group on locked layer", "in a group on a locked layer")
+      .move(lockedGroup, ElementPlacement.PLACEATEND);
+} catch (e) {
+  groupOnLocked = "failed: " + e;
+}
 lockedLayer.locked = true;
 var groups;
 if (words.groupItems === undefined) {
@@ -69,7 +93,7 @@ if (words.groupItems === undefined) {
     groups = "failed: " + e;
   }
 }
-return encode({name: doc.name, groups: groups});
+return encode({name: doc.name, groups: groups, group_on_a_locked_layer: groupOnLocked});
 )js";
 
 constexpr std::string_view kRead = R"js(

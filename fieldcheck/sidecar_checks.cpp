@@ -44,8 +44,13 @@ class SidecarChecks {
     guarded_replacement();
     edits_sharing_a_start();
     edit_in_second_threaded_frame();
+    own_methods();
     selection_round_trips();
+    batch_over_a_threaded_story();
+    positions_outside_the_frame();
+    kept_letters_keep_their_style();
     errors();
+    undo_steps();
     sidecar_.finish();
   }
 
@@ -210,6 +215,128 @@ class SidecarChecks {
     frames_[*second].contents = "[" + first + "]" + text.substr(first.size());
   }
 
+  // Edits in both frames of a threaded story, the first lengthening its
+  // frame: where the host re-flows text, the second frame's text has moved
+  // by the time a naive script reaches it.
+  void batch_over_a_threaded_story() {
+    frames_ = scratch_.read_frames();
+    const auto first = position_of("Thread A");
+    const auto second = position_of("Thread B");
+    const std::string word = "second";
+    if (!first || !second || frames_[*first].contents.rfind("The", 0) != 0 ||
+        frames_[*second].contents.find(word) == std::string::npos) {
+      report_.skip(kPart, "a batch over both frames of a threaded story",
+                   "the threaded frames do not hold the text they were given");
+      return;
+    }
+    const std::string a = frames_[*first].contents;
+    const std::string b = frames_[*second].contents;
+    const std::size_t at = utf16_length(b.substr(0, b.find(word)));
+    const json::Array items{edit("Thread A", 0, 3, "The very", "The"),
+                            edit("Thread B", at, at + utf16_length(word), "2nd", word)};
+    expect(
+        "a guarded batch over both frames of a threaded story, the first edit lengthening "
+        "its frame, is made",
+        ask(object_of("method", "replace_ranges", "items", items)),
+        ok(object_of("replaced", true, "revision", revision_)));
+    std::string story = "The very" + a.substr(3) + b;
+    story.replace(story.rfind(word), word.size(), "2nd");
+    expect("each edit lands where it was meant: the story's text holds both",
+           json::Value(captured_text("Thread A") + captured_text("Thread B")), json::Value(story));
+    report_.fact(
+        kPart, "the threaded story's frames after that batch",
+        object_of("Thread A", captured_text("Thread A"), "Thread B", captured_text("Thread B")));
+  }
+
+  // A position outside the frame's text fails, and nothing is changed: not
+  // the frame's text, not a hidden frame that select_range would reveal.
+  void positions_outside_the_frame() {
+    const auto fox = position_of("Fox");
+    const auto hidden = position_of("Hidden frame");
+    if (!fox || !hidden) {
+      report_.skip(kPart, "positions outside a frame", "the frames were not found");
+      return;
+    }
+    const std::string text = captured_text("Fox");
+    const std::size_t length = utf16_length(text);
+    const json::Value past = ask(object_of("method", "replace_ranges", "items",
+                                           json::Array{edit("Fox", 4, length + 5, "slow")}));
+    expect("replace_ranges with an end past the frame's text fails with internal_error",
+           json::Value(past.find("error") ? *past.find("error")->find("code") : past),
+           json::Value("internal_error"));
+    expect("and leaves the frame's text as it was", json::Value(captured_text("Fox")),
+           json::Value(text));
+    const json::Value before =
+        ask(object_of("method", "select_range", "objectId", "Hidden frame", "start", -1, "end", 2));
+    expect("select_range with a negative start fails with internal_error",
+           json::Value(before.find("error") ? *before.find("error")->find("code") : before),
+           json::Value("internal_error"));
+    expect("and reveals nothing: the hidden frame stays hidden",
+           json::Value(scratch_.read_frames()[*hidden].hidden), json::Value(true));
+  }
+
+  // The first letter of a word in a character style of its own; the sidecar
+  // corrects the third. Only that letter is written, so the others keep
+  // their style whatever the host gives new text.
+  void kept_letters_keep_their_style() {
+    const auto frame = position_of("Mixed styles");
+    const std::string styles_script = "var f = app.activeDocument.textFrames[" +
+                                      std::to_string(frame.value_or(0)) +
+                                      "]; var letters = f.textRange.characters, names = [];\n"
+                                      "for (var i = 0; i < letters.length; i++) "
+                                      "names.push(letters[i].characterStyles[0].name);\n"
+                                      "return encode(names);";
+    json::Value before;
+    try {
+      if (!frame) throw automation::Error("the frame was not made");
+      host_.run_json(
+          "var d = app.activeDocument;\n"
+          "d.characterStyles.add('Field check, first letter of a word')"
+          ".applyTo(d.textFrames[" +
+          std::to_string(*frame) + "].textRange.characters[0]);\nreturn encode(0);");
+      before = host_.run_json(styles_script);
+    } catch (const std::exception& e) {
+      report_.skip(kPart, "a correction in a word of mixed styles", e.what());
+      return;
+    }
+    const std::string id = object_id(frames_[*frame], *frame);
+    ask(object_of("method", "replace_ranges", "items",
+                  json::Array{edit(id, 0, 4, "được", "đươc")}));
+    const json::Value after = host_.run_json(styles_script);
+    report_.fact(kPart, "the character styles of a word's letters before and after a correction",
+                 object_of("before", before, "after", after));
+    json::Array kept_before, kept_after;
+    for (const std::size_t i : {0, 1, 3}) {
+      const auto style = [i](const json::Value& names) {
+        return names.is_array() && names.as_array().size() == 4 ? names.as_array()[i]
+                                                                : json::Value();
+      };
+      kept_before.push_back(style(before));
+      kept_after.push_back(style(after));
+    }
+    expect("a correction keeps the character style of every letter it keeps",
+           json::Value(std::move(kept_after)), json::Value(std::move(kept_before)));
+  }
+
+  // How many of the host's undo steps one correction of two edits leaves,
+  // in a document of its own, so that undoing too far harms no other check.
+  void undo_steps() {
+    const std::string script =
+        "var f = app.activeDocument.textFrames[0], was = 'Frame 0 holds a few words to read.';\n"
+        "for (var n = 0; n <= 6; n++) { if (f.contents === was) return encode(n); app.undo(); }\n"
+        "return encode('not undone after 6 steps');";
+    json::Value steps;
+    try {
+      CountedScratchDocument document(host_, 1);
+      ask(object_of("method", "replace_ranges", "items",
+                    json::Array{edit("1", 0, 5, "Scene"), edit("1", 16, 19, "many")}));
+      steps = host_.run_json(script);
+    } catch (const std::exception& e) {
+      steps = object_of("error", e.what());
+    }
+    report_.fact(kPart, "undo steps one replace_ranges of two edits in one frame leaves", steps);
+  }
+
   void edits_sharing_a_start() {
     const auto fox = position_of("Fox");
     if (!fox || frames_[*fox].contents != "The quick brown fox") {
@@ -226,6 +353,48 @@ class SidecarChecks {
     ask(object_of("method", "replace_ranges", "items", second));
     expect("two insertions at one point appear in their items order",
            json::Value(captured_text("Fox")), json::Value("The abvery slow brown fox"));
+  }
+
+  // sidecar_info, locate_selection and apply_edits, the sidecar's own.
+  void own_methods() {
+    const json::Value info = ask(object_of("method", "sidecar_info"));
+    const json::Value* result = info.find("result");
+    const json::Value* version = result ? result->find("illustrator_version") : nullptr;
+    if (expect("sidecar_info says Illustrator is attached",
+               result ? *result->find("illustrator") : info, json::Value("attached"))) {
+      report_.fact(kPart, "Illustrator's version, as sidecar_info gives it", *version);
+    }
+    const auto second = position_of("Thread B");
+    if (second && !frames_[*second].contents.empty()) {
+      const std::string passage = first_code_points(frames_[*second].contents, 3);
+      ask(object_of("method", "select_range", "objectId", "Thread B", "start", 0, "end",
+                    whole(utf16_length(passage))));
+      expect(
+          "locate_selection names the frame of a threaded story that holds the selection and "
+          "counts in that frame's own text",
+          ask(object_of("method", "locate_selection")),
+          ok(object_of("document_id", scratch_.name(), "revision", revision_, "objectId",
+                       "Thread B", "start", 0, "end", whole(utf16_length(passage)), "text",
+                       normalised(passage), "rawText", passage, "persistent", false, "spans_frames",
+                       false)));
+    }
+    if (captured_text("Fox") != "The abvery slow brown fox") {
+      report_.skip(kPart, "apply_edits", "the frame \"Fox\" does not hold what was left in it");
+      return;
+    }
+    const json::Array items{edit("Fox", 16, 21, "brawn", "brown"), edit("Fox", 0, 3, "A", "One"),
+                            edit("No such frame", 0, 1, "x"), edit("Twin", 0, 4, "Twin")};
+    expect(
+        "apply_edits answers each edit in its order: replaced, stale with the text found, "
+        "no frame, two frames of one id",
+        ask(object_of("method", "apply_edits", "revision", revision_, "items", items)),
+        ok(object_of(
+            "revision", revision_, "replaced", 1, "results",
+            json::Array{object_of("status", "replaced"),
+                        object_of("status", "stale", "found", "The"),
+                        object_of("status", "no_frame"), object_of("status", "ambiguous")})));
+    expect("the edit apply_edits made is in the frame's text afterwards",
+           json::Value(captured_text("Fox")), json::Value("The abvery slow brawn fox"));
   }
 
   // select_range, then capture_selected_text must give the passage back.

@@ -6,11 +6,15 @@
 // - a blank line gets no reply, every other line exactly one;
 // - each reply is one line of printable ASCII ending in CR LF, and parses as
 //   a JSON object with a boolean "ok";
+// - an apply_edits request reaches the adapter only with items of the form
+//   it promises, and is otherwise refused with the item and member at fault;
 // - a line that is not JSON gets exactly the "Invalid JSON" reply; a request
 //   object with an id gets that id back; a value that is no object gets a
 //   reply without one.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -58,6 +62,9 @@ class EchoAdapter : public HostAdapter {
       throw ProtocolError("stale_text", json::write(items), items);
     return json::Array{items, items};
   }
+  json::Value apply_edits(const json::Value& items, const json::Value& revision) override {
+    return json::Array{items, revision};
+  }
 };
 
 // The lines of `bytes` as the client means them: each ends at LF, CR LF or
@@ -103,6 +110,45 @@ bool is_printable_ascii(std::string_view text) {
   return true;
 }
 
+bool has(const json::Value& item, std::string_view name, bool (json::Value::*is)() const) {
+  const json::Value* member = item.find(name);
+  return member && (member->*is)();
+}
+
+// A position the host's engine holds exactly: a whole number up to 2^53.
+bool is_whole(const json::Value& item, std::string_view name) {
+  const json::Value* member = item.find(name);
+  if (!member || !(member->is_integer() || member->is_number())) return false;
+  const double value = member->is_integer()
+                           ? std::strtod(member->as_integer().digits.c_str(), nullptr)
+                           : member->as_number();
+  return std::isfinite(value) && value == std::trunc(value) &&
+         std::fabs(value) <= 9007199254740992.0;
+}
+
+void check_edits(const json::Value& answer) {
+  const json::Value* ok = answer.find("ok");
+  if (!ok->as_bool()) {
+    const json::Value* error = answer.find("error");
+    const json::Value* code = error ? error->find("code") : nullptr;
+    require(code && code->is_string(), "a refused apply_edits says why");
+    if (code->as_string() != "invalid_request") return;
+    const json::Value* details = error->find("details");
+    require(details && details->find("item") && details->find("member"),
+            "a malformed apply_edits names the item and member at fault");
+    return;
+  }
+  const json::Value& items = answer.find("result")->as_array()[0];
+  require(items.is_array(), "apply_edits reaches the adapter with an array of items");
+  for (const json::Value& item : items.as_array()) {
+    require(item.is_object() && has(item, "objectId", &json::Value::is_string) &&
+                is_whole(item, "start") && is_whole(item, "end") &&
+                has(item, "replacement", &json::Value::is_string) &&
+                (!item.find("expected") || has(item, "expected", &json::Value::is_string)),
+            "every item that reaches the adapter has the members and types promised");
+  }
+}
+
 void check_reply(std::string_view line, std::string_view reply) {
   require(reply.ends_with("\r\n"), "a reply ends with CR LF");
   const std::string_view body = reply.substr(0, reply.size() - 2);
@@ -125,6 +171,10 @@ void check_reply(std::string_view line, std::string_view reply) {
     require(echoed && same_value(*id, *echoed), "a request's id comes back unchanged");
   } else {
     require(!echoed, "a reply without a request id has none");
+  }
+  const json::Value* method = request.find("method");
+  if (id && method && method->is_string() && method->as_string() == "apply_edits") {
+    check_edits(answer);
   }
 }
 

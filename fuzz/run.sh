@@ -9,7 +9,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 source tools/require_packages.sh
-require_packages "${LINUX_PACKAGES[@]}" clang libclang-rt-14-dev
+require_packages "${LINUX_PACKAGES[@]}" clang
+# libFuzzer and the sanitizers' runtimes come in a package of clang's major
+# version.
+clang_major=$(clang -dumpversion)
+require_packages "libclang-rt-${clang_major%%.*}-dev"
 
 seconds=${FUZZ_SECONDS:-60}
 build=$root/build/fuzz
@@ -23,7 +27,8 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DSIDECAR_BUILD_TESTS=OFF -DSIDECAR_BUILD_FUZZERS=ON \
+  -DSIDECAR_BUILD_STANDIN=OFF -DSIDECAR_BUILD_FIELDCHECK=OFF -DSIDECAR_BUILD_TESTS=OFF \
+  -DSIDECAR_BUILD_FUZZERS=ON \
   -DSIDECAR_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" -j2 --target request_loop_fuzzer json_round_trip_fuzzer pass_on_fuzzer
 

@@ -7,30 +7,10 @@ function doCaptureSelectedText() {
   if (!selection || selection.typename !== "TextRange") return null;
   var storyFrames = selection.story.textFrames;
   var first = storyFrames[0];
-  var name = first.name;
-  var path = doc.path;
   return {
     text: selection.contents,
-    persistent: path !== undefined && path !== "",
-    objectId: name !== "" ? name : positionId(doc.textFrames, first, storyFrames),
+    persistent: isPersistent(doc),
+    objectId: frameIdOf(doc, storyFrames, 0, first),
     start: selection.characterOffset - 1
   };
-}
-
-// An unnamed frame's id: its position among the document's frames, or the
-// empty text when it is not among them. Named frames never need the walk.
-// Each read hands out a new wrapper, so identity never finds the frame. Where
-// `==` finds it again (the host's classes define it; one more read of it
-// tells), the walk compares with `==`; else by `uuid`, where the host has
-// one, at one more read per frame.
-function positionId(frames, frame, storyFrames) {
-  var uuid = frame == storyFrames[0] ? undefined : frame.uuid;
-  var count = frames.length;
-  for (var i = 0; i < count; i++) {
-    var candidate = frames[i];
-    if (uuid !== undefined ? candidate.uuid === uuid : candidate == frame) {
-      return objectIdOf("", i);
-    }
-  }
-  return "";
 }

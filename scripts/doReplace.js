@@ -1,67 +1,42 @@
-// Applies a batch of range replacements, grouped by frame and each frame's
-// edits from the highest start down, so that every edit addresses the text as
-// it stood before the call. Stops at the first guarded range whose text is
-// not the expected one.
+// Applies a batch of range replacements so that every edit addresses the
+// text as it stood before the call: grouped by frame, the frames of a
+// threaded story from its last back to its first (an edit re-flows the text
+// after it into the later frames), each frame's edits from the highest start
+// down. Stops at the first guarded range whose text is not the expected one.
 function doReplace(items) {
   var doc = app.activeDocument;
   var groups = groupEdits(items);
   var frames = indexFrames(doc, groups);
-  var replaced = false;
+  var opened = [];
   for (var g = 0; g < groups.list.length; g++) {
-    var group = groups.list[g];
-    var frame = frames[group.key];
+    var frame = frames[groups.list[g].key];
     if (frame === undefined) continue;
-    group.edits.sort(byPositionDescending);
-    // Where the frame's own text begins in the host's count, read once per
-    // frame: edits in the frame never move it.
-    var base;
-    for (var e = 0; e < group.edits.length; e++) {
-      var edit = group.edits[e].edit;
-      var range = frame.textRange;
-      if (e === 0) base = range.start;
-      range.start = shifted(base, edit.start);
-      range.end = shifted(base, edit.end);
+    var edited = openFrame(frame);
+    edited.edits = groups.list[g].edits;
+    opened.push(edited);
+  }
+  orderForEditing(opened);
+  var replaced = false;
+  for (var f = 0; f < opened.length; f++) {
+    var edits = opened[f].edits;
+    edits.sort(byPositionDescending);
+    for (var e = 0; e < edits.length; e++) {
+      var edit = edits[e].edit;
+      checkRange(edit.start, edit.end, editableLength(opened[f]));
       var expected = edit.expected;
       if (isGuarded(expected)) {
         if (typeof expected !== "string") throw new Error("An expected text is not a text");
-        var actual = range.contents;
-        if (actual !== expected &&
-            actual.replace(/\r/g, "\n") !== expected.replace(/\r/g, "\n")) {
-          return "mismatch:" + actual + "!==" + expected;
-        }
+        // The frame's text as read before the call, and as the edits so far
+        // left it: the range's text in every host.
+        var actual = opened[f].text.substring(edit.start, edit.end);
+        if (!sameText(actual, expected)) return "mismatch:" + actual + "!==" + expected;
       }
-      range.contents = edit.replacement;
+      replaceText(opened[f], edit.start, edit.end, edit.replacement);
       replaced = true;
     }
   }
   app.redraw();
   return replaced ? "true" : "false";
-}
-
-// A total order, since the host's sort need not keep equal elements in
-// place: start descending; at one start, the longer range first, so that an
-// insertion there lands in front of the text that replaced it; then the later
-// edit in `items` first, so that insertions at one point keep their order.
-function byPositionDescending(a, b) {
-  return (b.edit.start - a.edit.start) || (b.edit.end - a.edit.end) || (b.position - a.position);
-}
-
-// Groups keyed by the text form of each edit's objectId. Keys carry a prefix
-// so that no id can meet a member every object has (constructor, __proto__).
-function groupEdits(items) {
-  var groups = {list: [], byKey: {}};
-  for (var i = 0; i < items.length; i++) {
-    var edit = items[i];
-    var key = "#" + edit.objectId;
-    var group = groups.byKey[key];
-    if (group === undefined) {
-      group = {key: key, edits: []};
-      groups.byKey[key] = group;
-      groups.list.push(group);
-    }
-    group.edits.push({edit: edit, position: i});
-  }
-  return groups;
 }
 
 // The first frame for each id the groups ask for, found in one walk that

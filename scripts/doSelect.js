@@ -1,31 +1,31 @@
 // Shows one passage: reveals and unlocks its frame and the groups and layers
-// around it (Illustrator selects no text inside a hidden or locked group),
-// selects the passage and centres the first view on the frame.
+// around it (Illustrator selects no text inside a hidden or locked group or
+// layer), selects the passage and centres the first view on the frame.
+// Positions outside the frame's text, or a range the host does not narrow
+// to them, fail before anything is changed.
 function doSelect(objectId, start, end) {
   var doc = app.activeDocument;
   doc.activate();
   var frame = findFrame(doc.textFrames, objectId);
   if (frame === null) return false;
-  // Up from the innermost group to the outermost layer; a frame's parent is
-  // its group, or its layer when it stands in none.
-  for (var around = frame.parent; around; around = around.parent) {
-    var kind = around.typename;
-    if (kind === "GroupItem") {
-      around.hidden = false;
-    } else if (kind === "Layer") {
-      around.visible = true;
+  var whole = frame.textRange;
+  var length = frame.contents.length;
+  checkRange(start, end, length);
+  var range = narrowed(whole, whole.start, start, end, length);
+  // Illustrator changes nothing inside a hidden or locked layer or group,
+  // its flags included: they open from the outermost in, the frame last.
+  var around = enclosing(frame);
+  for (var i = around.length - 1; i >= 0; i--) {
+    if (around[i].kind === "GroupItem") {
+      around[i].item.hidden = false;
     } else {
-      break;
+      around[i].item.visible = true;
     }
-    around.locked = false;
+    around[i].item.locked = false;
   }
   frame.hidden = false;
   frame.locked = false;
   doc.selection = null;
-  var range = frame.textRange;
-  var base = range.start;
-  range.start = shifted(base, start);
-  range.end = shifted(base, end);
   range.select(false);
   try {
     var bounds = frame.visibleBounds;
@@ -35,6 +35,18 @@ function doSelect(objectId, start, end) {
   }
   app.redraw();
   return true;
+}
+
+// The groups and layers around the frame, innermost first: a frame's parent
+// is its group, or its layer when it stands in none.
+function enclosing(frame) {
+  var around = [];
+  for (var item = frame.parent; item; item = item.parent) {
+    var kind = item.typename;
+    if (kind !== "GroupItem" && kind !== "Layer") break;
+    around.push({item: item, kind: kind});
+  }
+  return around;
 }
 
 // The first frame whose object id is strictly equal to `objectId`, or null.

@@ -52,18 +52,164 @@ function encodeInto(value, out) {
   }
 }
 
-// Positions the client gives count in the frame's own text. Illustrator
-// counts a threaded frame's range positions from the start of its story, so
-// every script adds the frame's own `textRange.start` (0 where a host counts
-// per frame) before it addresses a position. A position that is not a number
-// goes to the host as it came, for the host to refuse: added to a number, a
-// text or null would become a position.
-function shifted(base, position) {
-  return typeof position === "number" ? base + position : position;
-}
-
 // The id by which the client names a frame: its name, or else its position
 // in the document's textFrames counted from 1.
 function objectIdOf(name, position) {
   return name !== "" ? name : String(position + 1);
+}
+
+// --- Editing a frame's text -------------------------------------------------
+// Shared by every script that changes or selects text in frames.
+
+// Positions the client gives count in the frame's own text. Illustrator
+// counts a threaded frame's range positions from the start of its story, so
+// a script adds the frame's own `textRange.start` (0 where a host counts per
+// frame) to each position before it addresses it. Versions before
+// Illustrator 22 (2018) have no `start` and `end` at all: there a range is
+// narrowed through its `characters` and `length`.
+
+// Throws, as the host refuses a position it does not take, unless `start`
+// and `end` are whole numbers with 0 <= start <= end <= length. A host may
+// take a position outside the frame's text and clamp it, or reach into the
+// next frame of the story with it: nothing but this check keeps an edit or a
+// selection within the frame the client named. Messages count in the frame.
+function checkRange(start, end, length) {
+  checkPosition("start", start, length);
+  checkPosition("end", end, length);
+  if (end < start) throw new Error("end " + end + " lies before start " + start);
+}
+
+function checkPosition(name, position, length) {
+  if (typeof position !== "number" || !isFinite(position) || position !== Math.floor(position)) {
+    throw new Error(name + " takes a whole number");
+  }
+  if (position < 0 || position > length) {
+    throw new Error(name + " " + position + " lies outside the text (0 to " + length + ")");
+  }
+}
+
+// Narrows `range`, a frame's whole text, to `start` up to `end` of the
+// frame's own text (`length` units as the script knows it, checked with
+// checkRange) and returns the narrowed range. `base` is the whole range's
+// `start` as first read: where it is a number the host has start and end;
+// where it is not, the range is narrowed to its one-character range at
+// `start` and that range's length set. A host may take a write it does not
+// carry out without a word, so the narrowed range's length is read back,
+// and where it is not the length asked for, this throws before anything is
+// written through or selected with it. No range of an older host begins at
+// a frame's end: there this throws too, but for an empty frame, whose whole
+// range is that range.
+function narrowed(range, base, start, end, length) {
+  if (typeof base === "number") {
+    range.start = base + start;
+    range.end = base + end;
+  } else if (start < length) {
+    range = range.characters[start];
+    range.length = end - start;
+  } else if (length !== 0) {
+    throw new Error("Illustrator has no text range at position " + start + ", the frame's end");
+  }
+  if (range.length !== end - start) {
+    throw new Error("Illustrator did not narrow the text range to " + start + " to " + end);
+  }
+  return range;
+}
+
+// What the edits of one frame start from, read before anything of the call
+// is changed: the frame's text (`text`, the capture's `rawText`, kept as the
+// edits change it), its length then (`length`, which bounds every position)
+// and where the host's count of its range positions begins (`base`).
+function openFrame(frame) {
+  var range = frame.textRange;
+  var text = frame.contents;
+  return {frame: frame, range: range, text: text, length: text.length, base: range.start};
+}
+
+// Puts opened frames in the order in which they are to be edited. An edit
+// that lengthens or shortens a frame of a threaded story re-flows the text
+// after it through the later frames, so the frames of one story go from the
+// last back to the first, by each frame's place in its story (its range's
+// characterOffset, in every host counted from the story's start), and each
+// edit still finds its frame's text as it stood before the call. An empty
+// frame shares its place with the frame after it, so it goes after that one.
+// Frames at one place otherwise (each the first of its story, say) keep the
+// order they came in. A single frame needs no place.
+function orderForEditing(opened) {
+  if (opened.length < 2) return;
+  for (var i = 0; i < opened.length; i++) {
+    opened[i].place = opened[i].range.characterOffset;
+    opened[i].arrival = i;
+  }
+  opened.sort(laterInStoryFirst);
+}
+
+function laterInStoryFirst(a, b) {
+  return (b.place - a.place) || ((a.text === "") - (b.text === "")) || (a.arrival - b.arrival);
+}
+
+// The length every position of the next edit of an opened frame must stay
+// within: the frame's text as it stood before the call, and as the edits so
+// far have left it (an edit overlapping one made before reaches no further).
+function editableLength(opened) {
+  return Math.min(opened.length, opened.text.length);
+}
+
+// Puts `replacement` in place of `start` up to `end` of an opened frame's
+// text, positions checked with checkRange against editableLength. A range's
+// new contents take the formatting found at the range's start, so a whole
+// word assigned would give every letter it keeps the first letter's
+// formatting: only what differs between the range's text and the
+// replacement is assigned (their common start and end stay as they are,
+// never half a surrogate pair), and nothing where nothing differs. No range
+// of an older host begins at a frame's end, so an insertion there writes the
+// character before it again, followed by the inserted text. The text comes
+// out the same in every case.
+function replaceText(opened, start, end, replacement) {
+  var text = opened.text;
+  var at = start;
+  var to = end;
+  var written = replacement;
+  if (typeof replacement === "string") {
+    var old = text.substring(start, end);
+    var head = commonHead(old, replacement);
+    var tail = commonTail(old, replacement, head);
+    at = start + head;
+    to = end - tail;
+    written = replacement.substring(head, replacement.length - tail);
+    if (at === to && written === "") return;
+  }
+  if (typeof opened.base !== "number" && at === to && at === text.length && at > 0) {
+    var before = isLowSurrogate(text, at - 1) && isHighSurrogate(text, at - 2) ? 2 : 1;
+    written = text.substring(at - before, at) + written;
+    at -= before;
+  }
+  narrowed(opened.frame.textRange, opened.base, at, to, text.length).contents = written;
+  opened.text = text.substring(0, start) + replacement + text.substring(end);
+}
+
+// How many units `a` and `b` share at their start, short of half a pair.
+function commonHead(a, b) {
+  var most = Math.min(a.length, b.length);
+  var n = 0;
+  while (n < most && a.charAt(n) === b.charAt(n)) n++;
+  return n > 0 && isHighSurrogate(a, n - 1) ? n - 1 : n;
+}
+
+// How many units they share at their end beyond the first `head`, short of
+// half a pair.
+function commonTail(a, b, head) {
+  var most = Math.min(a.length, b.length) - head;
+  var n = 0;
+  while (n < most && a.charAt(a.length - 1 - n) === b.charAt(b.length - 1 - n)) n++;
+  return n > 0 && isLowSurrogate(a, a.length - n) ? n - 1 : n;
+}
+
+function isHighSurrogate(text, at) {
+  var unit = text.charCodeAt(at);
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+function isLowSurrogate(text, at) {
+  var unit = text.charCodeAt(at);
+  return unit >= 0xDC00 && unit <= 0xDFFF;
 }

@@ -52,6 +52,9 @@ class Application {
   // Front (active) first.
   const std::vector<OpenDocument>& documents() const { return documents_; }
 
+  // What the application's Version reports, as Illustrator's does ("28.0.0");
+  // the control channel sets it.
+  std::u16string version = u"28.0.0";
   std::uint64_t redraws = 0;
   std::uint64_t documents_made = 0;  // by scripts, for their names
   // The execution mode the latest DoJavaScript that ran was given; none when

@@ -138,6 +138,18 @@ json::Object run_script(ScriptEngine& engine, const json::Value& command) {
   return {{"result", std::move(outcome.text)}};
 }
 
+// Replies with the version it replaces.
+json::Object set_version(Application& app, const json::Value& command) {
+  check_members(command, {"version"});
+  const json::Value* version = command.find("version");
+  if (!version || !version->is_string() || version->as_string().empty()) {
+    throw HostError("set_version needs \"version\", a text that is not empty");
+  }
+  json::Object reply{{"previous", wtf8_from_utf16(app.version)}};
+  app.version = utf16_from_utf8(version->as_string());
+  return reply;
+}
+
 json::Object run(Application& app, ScriptEngine& engine, const json::Value& command,
                  bool& quit_requested) {
   const json::Value* name = command.is_object() ? command.find("command") : nullptr;
@@ -150,6 +162,7 @@ json::Object run(Application& app, ScriptEngine& engine, const json::Value& comm
   if (verb == "fail_next_script") return fail_next_script(app, command);
   if (verb == "busy") return busy(app, command);
   if (verb == "run_script") return run_script(engine, command);
+  if (verb == "set_version") return set_version(app, command);
   if (verb != "snapshot" && verb != "exit_in_next_script" && verb != "quit" &&
       verb != "misname_documents") {
     throw HostError("unknown command \"" + verb + "\"");

@@ -1,5 +1,6 @@
 #include "document_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -136,10 +137,13 @@ class DocumentBuilder {
     if (const json::Value* frames = value.find("frames")) {
       for (const json::Value& frame : array(*frames, "document", "frames")) read_frame(frame);
     }
+    read_readings(value.find("host"));
     read_stories(value.find("stories"));
+    for (std::size_t story = 0; story < document_.stories.size(); ++story) {
+      reflow(document_, story);
+    }
     read_selection(value.find("selection"));
     read_view(value.find("view"));
-    read_readings(value.find("host"));
     return std::move(document_);
   }
 
@@ -232,11 +236,15 @@ class DocumentBuilder {
     const std::string where = describe("frame", index);
     check_members(value, where,
                   {"id", "name", "contents", "hidden", "locked", "layer", "group", "visibleBounds",
-                   "listed"});
+                   "listed", "capacity", "styles"});
     TextFrame frame;
     frame.id = id_or_empty(value, where);
     frame.name = text_or(value, where, "name", u"");
     frame.contents = text_or(value, where, "contents", u"");
+    frame.styles.assign(frame.contents.size(), 0);
+    if (const json::Value* styles = value.find("styles")) read_styles(*styles, where, frame);
+    frame.capacity =
+        value.find("capacity") ? position(value, where, "capacity") : frame.contents.size();
     frame.hidden = flag_or(value, where, "hidden", false);
     frame.locked = flag_or(value, where, "locked", false);
     frame.visible_bounds = numbers_or<4>(value, where, "visibleBounds", {0, 0, 0, 0});
@@ -248,6 +256,26 @@ class DocumentBuilder {
     frame.story = kNoStory;
     frame.uuid = new_frame_uuid(document_);
     document_.frames.push_back(std::move(frame));
+  }
+
+  // Runs of the frame's text in a character style, each {"style": name,
+  // "start": n, "end": n} in UTF-16 units; a later run over an earlier one
+  // wins.
+  void read_styles(const json::Value& runs, const std::string& where, TextFrame& frame) {
+    for (const json::Value& run : array(runs, where, "styles")) {
+      check_members(run, where + " style", {"style", "start", "end"});
+      const json::Value* name = run.find("style");
+      if (!name) fail(where + " style", "\"style\" is missing");
+      const StyleId style = style_named(document_, text(*name, where + " style", "style"));
+      const std::size_t start = position(run, where + " style", "start");
+      const std::size_t end = position(run, where + " style", "end");
+      if (start > end || end > frame.contents.size()) {
+        fail(where + " style",
+             "needs 0 <= start <= end <= " + std::to_string(frame.contents.size()));
+      }
+      std::fill(frame.styles.begin() + static_cast<std::ptrdiff_t>(start),
+                frame.styles.begin() + static_cast<std::ptrdiff_t>(end), style);
+    }
   }
 
   // A layer is named by its id, or by its name when no other layer has it.
@@ -324,7 +352,9 @@ class DocumentBuilder {
 
   void read_readings(const json::Value* value) {
     if (!value) return;
-    check_members(*value, "host", {"rangesCountFromStory", "uuid", "sameWrapper", "scriptOnly"});
+    check_members(*value, "host",
+                  {"rangesCountFromStory", "uuid", "sameWrapper", "scriptOnly", "textReflows",
+                   "positionsClamped", "ancestorsRefuseChanges", "pathIsFile", "rangeStartEnd"});
     HostReadings& readings = document_.readings;
     readings.ranges_count_from_story =
         flag_or(*value, "host", "rangesCountFromStory", readings.ranges_count_from_story);
@@ -332,6 +362,14 @@ class DocumentBuilder {
     readings.same_wrapper = flag_or(*value, "host", "sameWrapper", readings.same_wrapper);
     readings.script_only_do_javascript =
         flag_or(*value, "host", "scriptOnly", readings.script_only_do_javascript);
+    readings.text_reflows = flag_or(*value, "host", "textReflows", readings.text_reflows);
+    readings.positions_clamped =
+        flag_or(*value, "host", "positionsClamped", readings.positions_clamped);
+    readings.ancestors_refuse_changes =
+        flag_or(*value, "host", "ancestorsRefuseChanges", readings.ancestors_refuse_changes);
+    readings.path_is_file = flag_or(*value, "host", "pathIsFile", readings.path_is_file);
+    readings.ranges_have_start_end =
+        flag_or(*value, "host", "rangeStartEnd", readings.ranges_have_start_end);
   }
 
   static constexpr std::size_t kNoStory = static_cast<std::size_t>(-1);

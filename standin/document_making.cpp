@@ -159,6 +159,11 @@ void thread(Document& document, std::size_t before, std::size_t after) {
   }
   story_frames(document, after).clear();
   auto& frames = story_frames(document, before);
+  // Each holds its text as it stands: a frame made by a script has no
+  // capacity of its own until it is threaded.
+  if (frames.back() == before)
+    document.frames[before].capacity = document.frames[before].contents.size();
+  document.frames[after].capacity = document.frames[after].contents.size();
   frames.insert(std::find(frames.begin(), frames.end(), before) + 1, after);
   document.frames[after].story = document.frames[before].story;
 }

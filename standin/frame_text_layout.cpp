@@ -1,6 +1,7 @@
 #include "frame_text_layout.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace standin {
 namespace {
@@ -27,23 +28,27 @@ std::pair<std::size_t, std::size_t> wrap(std::u16string_view text, std::size_t b
   return {cut, cut};
 }
 
-TextLine runs(std::u16string_view text, Span line, Span selected) {
-  TextLine result;
-  const std::size_t from = std::clamp(selected.begin, line.begin, line.end);
-  const std::size_t to = std::clamp(selected.end, from, line.end);
-  const auto add = [&](std::size_t begin, std::size_t end, bool is_selected) {
-    if (begin < end) result.push_back({text.substr(begin, end - begin), is_selected});
+TextLine runs(std::u16string_view text, std::span<const StyleId> styles, Span line, Span selected) {
+  const auto marks = [&](std::size_t at) {
+    return std::pair{at >= selected.begin && at < selected.end,
+                     at < styles.size() && styles[at] != 0};
   };
-  add(line.begin, from, false);
-  add(from, to, true);
-  add(to, line.end, false);
+  TextLine result;
+  for (std::size_t begin = line.begin; begin < line.end;) {
+    std::size_t end = begin + 1;
+    while (end < line.end && marks(end) == marks(begin)) ++end;
+    const auto [is_selected, is_styled] = marks(begin);
+    result.push_back({text.substr(begin, end - begin), is_selected, is_styled});
+    begin = end;
+  }
   return result;
 }
 
 }  // namespace
 
-std::vector<TextLine> lay_out_text(std::u16string_view text, std::size_t line_length,
-                                   std::size_t selected_begin, std::size_t selected_end) {
+std::vector<TextLine> lay_out_text(std::u16string_view text, std::span<const StyleId> styles,
+                                   std::size_t line_length, std::size_t selected_begin,
+                                   std::size_t selected_end) {
   line_length = std::max<std::size_t>(line_length, 2);
   const Span selected{selected_begin, selected_end};
   std::vector<TextLine> lines;
@@ -54,7 +59,7 @@ std::vector<TextLine> lay_out_text(std::u16string_view text, std::size_t line_le
     std::size_t begin = paragraph;
     do {
       const auto [end, next] = wrap(text, begin, paragraph_end, line_length);
-      lines.push_back(runs(text, {begin, end}, selected));
+      lines.push_back(runs(text, styles, {begin, end}, selected));
       begin = next;
     } while (begin < paragraph_end);
     if (paragraph_end == text.size()) return lines;

@@ -34,6 +34,7 @@ class StandinHost final : public Host {
   Value get(ObjectId object, std::string_view property) override {
     refuse_if_busy();
     if (object == kApplication) {
+      if (same_name(property, "Version")) return wtf8_from_utf16(app_.version);
       if (!same_name(property, "ActiveDocument")) unknown_member("application", property);
       const Document* active = app_.active();
       if (!active) throw HostError("There is no document open");

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "object_model.h"
 
@@ -17,5 +18,20 @@ inline Binding object(Kind kind, Document& document, std::size_t index = 0) {
 
 // What a script sees as the host's error.
 [[noreturn]] inline void fail(const std::string& message) { throw HostError(message); }
+
+inline ScriptValue read_type_name(ScriptWorld& world, const Binding& b) {
+  return type_name(world, b);
+}
+
+inline std::u16string text(const Incoming& value, std::string_view name) {
+  if (value.type != Incoming::Type::string) fail(std::string(name) + " takes a text");
+  return value.text;
+}
+
+// Illustrator will not select or change the text of a frame it keeps from
+// being changed (text_refusal()).
+inline void check_editable(const Document& document, std::size_t frame) {
+  if (const char* refusal = text_refusal(document, frame)) fail(refusal);
+}
 
 }  // namespace standin

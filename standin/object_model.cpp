@@ -4,8 +4,10 @@
 #include <cmath>
 #include <span>
 
+#include "character_styles.h"
 #include "document_making.h"
 #include "member_helpers.h"
+#include "text_range.h"
 
 namespace standin {
 namespace {
@@ -13,123 +15,30 @@ namespace {
 TextFrame& frame(const Binding& b) { return b.document->frames[b.index]; }
 Layer& layer(const Binding& b) { return b.document->layers[b.index]; }
 Group& group(const Binding& b) { return b.document->groups[b.index]; }
-RangeState& range(ScriptWorld& world, const Binding& b) { return world.ranges[b.index]; }
-
-Binding new_range(ScriptWorld& world, Document& document, RangeState state) {
-  world.ranges.push_back(state);
-  return object(Kind::text_range, document, world.ranges.size() - 1);
-}
-
-std::string decimal(double value) {
-  if (value == std::floor(value) && std::abs(value) < 1e15) {
-    return std::to_string(static_cast<long long>(value));
-  }
-  return std::to_string(value);
-}
-
-bool flag(const Incoming& value, std::string_view name) {
+// The new value of a flag of an item standing in `group` on `layer` (the
+// innermost around it of each), where Illustrator lets it be changed.
+bool flag(const Binding& b, const Incoming& value, std::string_view name,
+          std::optional<std::size_t> group, std::optional<std::size_t> layer) {
   if (value.type != Incoming::Type::boolean) fail(std::string(name) + " takes true or false");
+  if (const char* refusal = flag_refusal(doc(b), group, layer)) fail(refusal);
   return value.boolean;
 }
 
-std::u16string text(const Incoming& value, std::string_view name) {
-  if (value.type != Incoming::Type::string) fail(std::string(name) + " takes a text");
-  return value.text;
+bool frame_flag(const Binding& b, const Incoming& value, std::string_view name) {
+  return flag(b, value, name, frame(b).group, frame(b).layer);
+}
+
+bool group_flag(const Binding& b, const Incoming& value, std::string_view name) {
+  return flag(b, value, name, group(b).parent, group(b).layer);
+}
+
+bool layer_flag(const Binding& b, const Incoming& value, std::string_view name) {
+  return flag(b, value, name, std::nullopt, layer(b).parent);
 }
 
 // The group an item stands in, or else its layer.
 Binding parent_of(Document& document, std::optional<std::size_t> group, std::size_t layer) {
   return group ? object(Kind::group, document, *group) : object(Kind::layer, document, layer);
-}
-
-// Illustrator will not select or change the text of a frame inside a hidden
-// or locked group.
-void check_editable(const Document& document, std::size_t frame) {
-  if (in_hidden_or_locked_group(document, frame)) {
-    fail("The text frame is inside a hidden or locked group");
-  }
-}
-
-// --- text ranges -----------------------------------------------------------
-
-std::size_t story_of(const Document& document, const RangeState& r) {
-  return document.frames[r.frame].story;
-}
-
-std::size_t container_length(const Document& document, const RangeState& r) {
-  return r.whole_story ? story_length(document, story_of(document, r))
-                       : document.frames[r.frame].contents.size();
-}
-
-// A range outlived by edits elsewhere is cut back to the text still there.
-void clamp(const Document& document, RangeState& r) {
-  r.end = std::min(r.end, container_length(document, r));
-  r.start = std::min(r.start, r.end);
-}
-
-std::size_t story_position(const Document& document, const RangeState& r, std::size_t position) {
-  return r.whole_story ? position : offset_in_story(document, r.frame) + position;
-}
-
-// Where the positions a script sees of `r` begin.
-std::size_t shown_from(const Document& document, const RangeState& r) {
-  return r.counts_from_story ? offset_in_story(document, r.frame) : 0;
-}
-
-// A position a script gives, as `r` keeps it. A range that counts from its
-// story still takes only positions within its own frame.
-std::size_t range_position(ScriptWorld& world, const Binding& b, const Incoming& value,
-                           std::string_view name) {
-  RangeState& r = range(world, b);
-  clamp(doc(b), r);
-  const std::size_t from = shown_from(doc(b), r);
-  const std::size_t length = container_length(doc(b), r);
-  if (value.type != Incoming::Type::number || !std::isfinite(value.number) ||
-      value.number != std::floor(value.number)) {
-    fail(std::string(name) + " takes a whole number");
-  }
-  if (value.number < static_cast<double>(from) ||
-      value.number > static_cast<double>(from + length)) {
-    fail(std::string(name) + " " + decimal(value.number) + " lies outside the text (" +
-         std::to_string(from) + " to " + std::to_string(from + length) + ")");
-  }
-  return static_cast<std::size_t>(value.number) - from;
-}
-
-ScriptValue range_contents(ScriptWorld& world, const Binding& b) {
-  RangeState& r = range(world, b);
-  clamp(doc(b), r);
-  if (!r.whole_story) return doc(b).frames[r.frame].contents.substr(r.start, r.end - r.start);
-  return story_text(doc(b), story_of(doc(b), r), r.start, r.end);
-}
-
-void replace_range_contents(ScriptWorld& world, const Binding& b, const Incoming& value) {
-  const std::u16string replacement = text(value, "contents");
-  RangeState& r = range(world, b);
-  check_editable(doc(b), r.frame);
-  clamp(doc(b), r);
-  if (r.whole_story) {
-    replace_story_text(doc(b), story_of(doc(b), r), r.start, r.end, replacement);
-  } else {
-    doc(b).frames[r.frame].contents.replace(r.start, r.end - r.start, replacement);
-  }
-  r.end = r.start + replacement.size();
-}
-
-void select_range(ScriptWorld& world, const Binding& b) {
-  RangeState& r = range(world, b);
-  check_editable(doc(b), r.frame);
-  clamp(doc(b), r);
-  TextSelection selection{r.frame, r.start, r.end};
-  if (r.whole_story) {
-    const std::size_t offset = offset_in_story(doc(b), r.frame);
-    if (r.start >= offset) {
-      selection.start -= offset, selection.end -= offset;
-    } else {
-      selection.frame = doc(b).stories[story_of(doc(b), r)].frames.front();
-    }
-  }
-  doc(b).selection = selection;
 }
 
 // --- the document's selection ----------------------------------------------
@@ -179,6 +88,11 @@ std::size_t collection_length(ScriptWorld& world, const Binding& b) {
       return frames_on_layer(doc(b), b.index).size();
     case Kind::group_items:
       return groups_on_layer(doc(b), b.index).size();
+    case Kind::characters:
+      return character_count(world, b);
+    case Kind::character_styles:
+    case Kind::range_character_styles:
+      return style_count(world, b);
     default:
       return 0;  // pathItems: the rectangles made are not listed
   }
@@ -199,8 +113,6 @@ std::size_t listed(const std::vector<std::size_t>& list, std::string_view collec
 
 // --- member tables -----------------------------------------------------------
 
-ScriptValue read_type_name(ScriptWorld& world, const Binding& b) { return type_name(world, b); }
-
 ScriptValue text_of(const std::u16string& value) { return value; }
 
 const Member kApplicationMembers[] = {
@@ -212,7 +124,10 @@ const Member kApplicationMembers[] = {
      },
      nullptr, Method::none},
     {"redraw", nullptr, nullptr, Method::redraw},
+    {"undo", nullptr, nullptr, Method::undo},
     {"typename", read_type_name, nullptr, Method::none},
+    {"version", [](ScriptWorld& w, const Binding&) { return text_of(w.app.version); }, nullptr,
+     Method::none},
 };
 
 const Member kDocumentMembers[] = {
@@ -230,6 +145,7 @@ const Member kDocumentMembers[] = {
          case PathKind::text:
            break;
        }
+       if (doc(b).readings.path_is_file) return object(Kind::file, doc(b));
        return doc(b).path;
      },
      nullptr, Method::none},
@@ -263,14 +179,18 @@ const Member kTextFrameMembers[] = {
      [](ScriptWorld&, const Binding& b, const Incoming& v) {
        const std::u16string contents = text(v, "contents");
        check_editable(doc(b), b.index);
-       frame(b).contents = contents;
+       replace_frame_text(doc(b), b.index, 0, frame(b).contents.size(), contents);
      },
      Method::none},
     {"hidden", [](ScriptWorld&, const Binding& b) -> ScriptValue { return frame(b).hidden; },
-     [](ScriptWorld&, const Binding& b, const Incoming& v) { frame(b).hidden = flag(v, "hidden"); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       frame(b).hidden = frame_flag(b, v, "hidden");
+     },
      Method::none},
     {"locked", [](ScriptWorld&, const Binding& b) -> ScriptValue { return frame(b).locked; },
-     [](ScriptWorld&, const Binding& b, const Incoming& v) { frame(b).locked = flag(v, "locked"); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       frame(b).locked = frame_flag(b, v, "locked");
+     },
      Method::none},
     {"layer",
      [](ScriptWorld&, const Binding& b) -> ScriptValue {
@@ -314,11 +234,13 @@ const Member kLayerMembers[] = {
      Method::none},
     {"visible", [](ScriptWorld&, const Binding& b) -> ScriptValue { return layer(b).visible; },
      [](ScriptWorld&, const Binding& b, const Incoming& v) {
-       layer(b).visible = flag(v, "visible");
+       layer(b).visible = layer_flag(b, v, "visible");
      },
      Method::none},
     {"locked", [](ScriptWorld&, const Binding& b) -> ScriptValue { return layer(b).locked; },
-     [](ScriptWorld&, const Binding& b, const Incoming& v) { layer(b).locked = flag(v, "locked"); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       layer(b).locked = layer_flag(b, v, "locked");
+     },
      Method::none},
     {"parent",
      [](ScriptWorld&, const Binding& b) -> ScriptValue {
@@ -334,10 +256,14 @@ const Member kGroupMembers[] = {
      [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).name = text(v, "name"); },
      Method::none},
     {"hidden", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).hidden; },
-     [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).hidden = flag(v, "hidden"); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       group(b).hidden = group_flag(b, v, "hidden");
+     },
      Method::none},
     {"locked", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).locked; },
-     [](ScriptWorld&, const Binding& b, const Incoming& v) { group(b).locked = flag(v, "locked"); },
+     [](ScriptWorld&, const Binding& b, const Incoming& v) {
+       group(b).locked = group_flag(b, v, "locked");
+     },
      Method::none},
     {"clipped", [](ScriptWorld&, const Binding& b) -> ScriptValue { return group(b).clipped; },
      nullptr, Method::none},
@@ -380,52 +306,15 @@ const Member kViewMembers[] = {
     {"typename", read_type_name, nullptr, Method::none},
 };
 
-const Member kTextRangeMembers[] = {
-    {"start",
-     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       clamp(doc(b), range(w, b));
-       return static_cast<double>(shown_from(doc(b), range(w, b)) + range(w, b).start);
-     },
-     [](ScriptWorld& w, const Binding& b, const Incoming& v) {
-       const std::size_t start = range_position(w, b, v, "start");
-       if (start > range(w, b).end) {
-         const std::size_t from = shown_from(doc(b), range(w, b));
-         fail("start " + std::to_string(from + start) + " lies after end " +
-              std::to_string(from + range(w, b).end));
-       }
-       range(w, b).start = start;
-     },
+// A File's text form is its path: the folder, empty for an unsaved document.
+ScriptValue path_text(ScriptWorld&, const Binding& b, std::span<const Incoming>) {
+  return doc(b).path;
+}
+
+const Member kFileMembers[] = {
+    {"fsName", [](ScriptWorld&, const Binding& b) { return text_of(doc(b).path); }, nullptr,
      Method::none},
-    {"end",
-     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       clamp(doc(b), range(w, b));
-       return static_cast<double>(shown_from(doc(b), range(w, b)) + range(w, b).end);
-     },
-     [](ScriptWorld& w, const Binding& b, const Incoming& v) {
-       const std::size_t end = range_position(w, b, v, "end");
-       if (end < range(w, b).start) {
-         const std::size_t from = shown_from(doc(b), range(w, b));
-         fail("end " + std::to_string(from + end) + " lies before start " +
-              std::to_string(from + range(w, b).start));
-       }
-       range(w, b).end = end;
-     },
-     Method::none},
-    {"contents", range_contents, replace_range_contents, Method::none},
-    {"characterOffset",
-     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       RangeState& r = range(w, b);
-       clamp(doc(b), r);
-       return static_cast<double>(story_position(doc(b), r, r.start) + 1);
-     },
-     nullptr, Method::none},
-    {"story",
-     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       return object(Kind::story, doc(b), story_of(doc(b), range(w, b)));
-     },
-     nullptr, Method::none},
-    {"select", nullptr, nullptr, Method::select},
-    {"typename", read_type_name, nullptr, Method::none},
+    {.name = "toString", .call = path_text},
 };
 
 const Member kTypeNameOnly[] = {
@@ -446,13 +335,16 @@ const MemberTable kTables[] = {
     {Kind::layer_text_frames, kCollectionMembers},
     {Kind::path_items, kCollectionMembers},
     {Kind::group_items, kCollectionMembers},
+    {Kind::characters, kCollectionMembers},
+    {Kind::character_styles, kCollectionMembers},
+    {Kind::range_character_styles, kCollectionMembers},
     {Kind::text_frame, kTextFrameMembers},
     {Kind::layer, kLayerMembers},
     {Kind::group, kGroupMembers},
     {Kind::story, kStoryMembers},
     {Kind::view, kViewMembers},
-    {Kind::text_range, kTextRangeMembers},
     {Kind::other_object, kTypeNameOnly},
+    {Kind::file, kFileMembers},
     {Kind::path_item, kTypeNameOnly},
 };
 
@@ -460,7 +352,8 @@ const MemberTable kTables[] = {
 
 const Member* find_member(Kind kind, std::string_view name) {
   for (const std::span<const MemberTable> tables :
-       {std::span<const MemberTable>(kTables), making_members()}) {
+       {std::span<const MemberTable>(kTables), text_range_members(), character_style_members(),
+        making_members()}) {
     for (const MemberTable& table : tables) {
       if (table.kind != kind) continue;
       for (const Member& member : table.members) {
@@ -482,6 +375,9 @@ bool is_collection(Kind kind) {
     case Kind::sublayers:
     case Kind::layer_text_frames:
     case Kind::group_items:
+    case Kind::characters:
+    case Kind::character_styles:
+    case Kind::range_character_styles:
       return true;
     default:
       return false;
@@ -513,6 +409,17 @@ ScriptValue element(ScriptWorld& world, const Binding& b, std::size_t index) {
     case Kind::group_items:
       return object(Kind::group, doc(b),
                     listed(groups_on_layer(doc(b), b.index), "groupItems", index));
+    case Kind::characters:
+      if (index >= character_count(world, b)) {
+        no_such_element("characters", index, character_count(world, b));
+      }
+      return character_at(world, b, index);
+    case Kind::character_styles:
+    case Kind::range_character_styles:
+      if (index >= style_count(world, b)) {
+        no_such_element("characterStyles", index, style_count(world, b));
+      }
+      return style_at(world, b, index);
     default:
       return Undefined{};  // not a collection
   }
@@ -528,7 +435,10 @@ void invoke(ScriptWorld& world, Method method, const Binding& binding) {
       world.app.bring_to_front(binding.document);
       break;
     case Method::select:
-      select_range(world, binding);
+      select_text(world, binding);
+      break;
+    case Method::undo:
+      if (Document* active = world.app.active()) undo(*active);
       break;
     case Method::none:
       break;
@@ -546,11 +456,15 @@ Kind owner_of(Method method) {
   }
 }
 
+bool takes_any_write(const Binding& binding) {
+  return binding.kind == Kind::text_range && !binding.document->readings.ranges_have_start_end;
+}
+
 bool keeps_identity(const Binding& binding) {
   // The application and its documents collection stand for no document.
   if (binding.kind == Kind::application || binding.kind == Kind::documents) return true;
   return binding.document->readings.same_wrapper && binding.kind != Kind::text_range &&
-         binding.kind != Kind::other_object;
+         binding.kind != Kind::other_object && binding.kind != Kind::file;
 }
 
 std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
@@ -589,6 +503,15 @@ std::u16string type_name(const ScriptWorld& world, const Binding& binding) {
       return u"PathItem";
     case Kind::group_items:
       return u"GroupItems";
+    case Kind::file:
+      return u"File";
+    case Kind::characters:
+      return u"Characters";
+    case Kind::character_styles:
+    case Kind::range_character_styles:
+      return u"CharacterStyles";
+    case Kind::character_style:
+      return u"CharacterStyle";
     case Kind::other_object:
       break;
   }

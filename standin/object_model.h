@@ -28,7 +28,12 @@ enum class Kind {
   views,
   view,
   text_range,
-  other_object,  // a selected object that is not text
+  other_object,            // a selected object that is not text
+  file,                    // a document's path, as the File object the host hands out
+  characters,              // a text range's characters: a range of one character each
+  character_styles,        // a document's characterStyles
+  range_character_styles,  // the styles a text range's characters have
+  character_style,
   // What scripts make documents with (document_making.h).
   documents,          // app.documents
   document_layers,    // a document's layers
@@ -39,7 +44,7 @@ enum class Kind {
   group_items,        // a layer's groupItems (a document's: its first layer's)
 };
 
-enum class Method { none, redraw, activate, select };
+enum class Method { none, redraw, activate, select, undo };
 
 // Which host object a script object stands for. `index` names a frame,
 // layer, group or story of `document`, an entry of ScriptWorld::ranges for a text range,
@@ -51,15 +56,18 @@ struct Binding {
 };
 
 // Positions count within the frame, or within its whole story when
-// `whole_story` is set (ranges read from a document's selection). A frame's
-// range that `counts_from_story` keeps them within the frame but shows them
-// to scripts, and takes them, counted from the start of its story.
+// `whole_story` is set: a range read from a document's selection, or a
+// frame's range given a position outside its frame by a host that clamps
+// positions to the story. A frame's range that `counts_from_story` keeps
+// them within the frame but shows them to scripts, and takes them, counted
+// from the start of its story; a story range shows them less `story_base`.
 struct RangeState {
   std::size_t frame;
   bool whole_story;
   std::size_t start;
   std::size_t end;
   bool counts_from_story = false;
+  std::size_t story_base = 0;
 };
 
 struct Undefined {};
@@ -123,6 +131,10 @@ ScriptValue element(ScriptWorld& world, const Binding& binding, std::size_t inde
 void invoke(ScriptWorld& world, Method method, const Binding& binding);
 // The kind whose objects have `method`.
 Kind owner_of(Method method);
+
+// True where writing a member the object lacks is taken silently and
+// changes nothing (a text range of an older host), rather than refused.
+bool takes_any_write(const Binding& binding);
 
 // As in Illustrator's engine, each read hands out a new wrapper; only the
 // application is one object, and a document may ask for the same wrapper

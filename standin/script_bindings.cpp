@@ -244,6 +244,10 @@ duk_ret_t set_trap(duk_context* ctx, BindingSession& session) {
   const Key key = read_key(ctx, 1);
   const std::string owner = wtf8_from_utf16(type_name(session.world, binding));
   const Member* member = find_member(binding.kind, key.name);
+  if (!member && takes_any_write(binding)) {
+    duk_push_true(ctx);
+    return 1;
+  }
   if (!member && key.index && is_collection(binding.kind)) {
     throw HostError(owner + "[" + key.name + "] is read-only");
   }

@@ -34,12 +34,26 @@ json::Value group_state(const Group& group) {
       {"id", json::Value(group.id)}, {"hidden", group.hidden}, {"locked", group.locked}};
 }
 
-json::Value frame_state(const TextFrame& frame) {
-  return json::Object{{"id", id_or_null(frame.id)},
-                      {"name", text(frame.name)},
-                      {"contents", text(frame.contents)},
-                      {"hidden", frame.hidden},
-                      {"locked", frame.locked}};
+// The runs of the frame's text in a character style of its own.
+json::Value styled_runs(const Document& document, const TextFrame& frame) {
+  json::Array runs;
+  for (std::size_t start = 0; start < frame.styles.size();) {
+    std::size_t end = start + 1;
+    while (end < frame.styles.size() && frame.styles[end] == frame.styles[start]) ++end;
+    if (frame.styles[start] != 0) {
+      runs.push_back(json::Object{{"style", text(document.character_styles[frame.styles[start]])},
+                                  {"start", count(start)},
+                                  {"end", count(end)}});
+    }
+    start = end;
+  }
+  return runs;
+}
+
+json::Value frame_state(const Document& document, const TextFrame& frame) {
+  return json::Object{{"id", id_or_null(frame.id)},       {"name", text(frame.name)},
+                      {"contents", text(frame.contents)}, {"styles", styled_runs(document, frame)},
+                      {"hidden", frame.hidden},           {"locked", frame.locked}};
 }
 
 json::Value selection_state(const Document& document) {
@@ -67,7 +81,7 @@ json::Value document_state(const OpenDocument& open) {
   json::Array groups;
   for (const Group& group : document.groups) groups.push_back(group_state(group));
   json::Array frames;
-  for (const TextFrame& frame : document.frames) frames.push_back(frame_state(frame));
+  for (const TextFrame& frame : document.frames) frames.push_back(frame_state(document, frame));
   const auto& centre = document.view.center_point;
   return json::Object{{"document", count(open.id)},
                       {"name", text(document.name)},

@@ -49,6 +49,7 @@ text { font-family: 'DejaVu Sans', 'Noto Sans', Arial, sans-serif; fill: #1f2328
 .label { fill: #0969da; }
 .label.left-out { fill: #656d76; }
 .selected { fill: #1f2328; stroke: #ffd33d; stroke-width: 9px; stroke-linejoin: round; paint-order: stroke; }
+.styled { font-weight: bold; text-decoration: underline; }
 .hidden { fill: #cf222e; font-weight: bold; }
 .locked { fill: #9a6700; font-weight: bold; }
 .unlisted { fill: #8250df; font-weight: bold; }
@@ -259,7 +260,7 @@ class Picture {
             : frame.contents.size() + 1;
     const auto [selected_begin, selected_end] = selection_in(document_, index);
     const std::vector<TextLine> lines =
-        lay_out_text(frame.contents, line_length, selected_begin, selected_end);
+        lay_out_text(frame.contents, frame.styles, line_length, selected_begin, selected_end);
     // Preserved white space: nothing may stand between the tspans.
     body_ += "<text class=\"contents" + left_out + "\" xml:space=\"preserve\">";
     // A frame too short for the inset gets its line centred.
@@ -270,8 +271,11 @@ class Picture {
         std::size_t units = 0;
         for (const TextRun& run : line) {
           units += run.text.size();
-          body_ += run.selected ? "<tspan class=\"selected\">" + xml(run.text) + "</tspan>"
-                                : xml(run.text);
+          const std::string marks = std::string(run.selected ? "selected" : "") +
+                                    (run.selected && run.styled ? " " : "") +
+                                    (run.styled ? "styled" : "");
+          body_ += marks.empty() ? xml(run.text)
+                                 : "<tspan class=\"" + marks + "\">" + xml(run.text) + "</tspan>";
         }
         body_ += "</tspan>";
         extend_right(left + kTextInset + units * kAverageGlyphWidth);
@@ -390,6 +394,10 @@ class Picture {
     legend("selected text", [&](double baseline) {
       return "<text class=\"contents\"" + position(left + 1, baseline) +
              "><tspan class=\"selected\">abc</tspan></text>\n";
+    });
+    legend("in a character style of its own", [&](double baseline) {
+      return "<text class=\"contents\"" + position(left + 1, baseline) +
+             "><tspan class=\"styled\">abc</tspan></text>\n";
     });
     legend("view centre", [&](double baseline) {
       return "<path class=\"centre\" d=\"M " + number(left + 4) + " " + number(baseline - 4) +

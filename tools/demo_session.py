@@ -14,10 +14,11 @@ import subprocess
 import sys
 import unicodedata
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+sys.path.insert(0, os.path.join(ROOT, "examples", "python"))  # the sample client
 from sidecar_client import Session
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DOCUMENT = os.path.join(ROOT, "standin", "samples", "book_fair.json")
 
 # A tiny word list: every word it lacks counts as misspelt.

@@ -12,6 +12,7 @@ setting:
   no-document    the host runs with no document open
   no-selection   the sample without its selection
   busy           the host refuses every call for a minute (its busy command)
+  gone           the sidecar attached to the host, which then quit
   NAME           any other word: standin/samples/NAME.json open instead
 
 A reply may write `(line ?)` for the line number that ends a script's
@@ -28,16 +29,17 @@ import os
 import re
 import sys
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+sys.path.insert(0, os.path.join(ROOT, "examples", "python"))  # the sample client
 from sidecar_client import Session, SessionError
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SAMPLE = os.path.join(ROOT, "standin", "samples", "book_fair.json")
 FENCE = re.compile(r"^```text example(?: (?P<setting>[\w-]+))?$")
 METHOD_HEADING = re.compile(r"^### `(?P<method>\w+)`$")
 SCRIPT_LINE = re.compile(r"\(line \d+\)")
 ANY_SCRIPT_LINE = "(line ?)"
-SETTINGS = ("no-host", "no-document", "no-selection", "busy")
+SETTINGS = ("no-host", "no-document", "no-selection", "busy", "gone")
 
 
 def sample_document(name):
@@ -117,6 +119,14 @@ def open_session(setting, sidecar, standin):
     if setting == "busy":
         session = Session(sidecar, standin, documents=[SAMPLE])
         session.control({"command": "busy", "seconds": 60})
+        return session
+    if setting == "gone":
+        session = Session(sidecar, standin, documents=[SAMPLE])
+        # Any reply shows that the sidecar has attached: it does so before it
+        # reads its first line.
+        session.request('{"id": 0, "method": "capabilities"}')
+        session.host.finish()
+        session.host = None
         return session
     return Session(sidecar, standin, documents=[sample_document(setting) if setting else SAMPLE])
 

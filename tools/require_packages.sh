@@ -16,8 +16,11 @@ require_packages() {
 }
 
 # What building and testing on Linux needs. mono-mcs, Mono's C# compiler,
-# brings Mono's runtime with it: the C# sample client is built and run.
+# brings Mono's runtime with it: the C# sample client is built and run; so is
+# the Node one, with its declarations checked by tsc (node-typescript).
+# python3-jsonschema holds the replies to docs/protocol.schema.json.
 LINUX_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev duktape-dev python3 clang-format
-  libbenchmark-dev rapidjson-dev libsimdjson-dev mono-mcs)
+  libbenchmark-dev rapidjson-dev libsimdjson-dev mono-mcs nodejs node-typescript
+  python3-jsonschema)
 # The plain builds (tools/test_plain_builds.sh) are made with Clang as well.
 PLAIN_BUILD_PACKAGES=(clang)

@@ -9,8 +9,7 @@ cd "$root"
 source tools/require_packages.sh
 require_packages "${LINUX_PACKAGES[@]}"
 
-echo "== formatting"
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+tools/check_format.sh
 
 echo "== building (preset default)"
 cmake --preset default >/dev/null

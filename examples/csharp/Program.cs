@@ -1,11 +1,11 @@
 // A spell checker's round through the open document: read the frames, find
-// the misspelt words, show the user the first one, and correct them all in
-// one guarded batch.
+// the misspelt words, show the user the first one and read the selection
+// back, and correct them all in one batch in which each edit is answered.
 //
 //     SpellCheckRound.exe PATH\TO\illustrator-sidecar.exe
 //
-// Exit status 0 when every correction was made, 1 when the sidecar refused,
-// 2 when it died or hung.
+// Exit status 0 when every correction was made, 1 when the sidecar refused
+// or an edit was not made, 2 when it died or hung.
 using System;
 using System.Collections.Generic;
 
@@ -28,16 +28,19 @@ static class Program
         {
             try
             {
-                Round(sidecar);
+                bool done = Round(sidecar);
                 Console.WriteLine("sidecar exited with status " + sidecar.Close());
-                return 0;
+                return done ? 0 : 1;
             }
             catch (SidecarError error)
             {
-                // stale_text: capture again; illustrator_busy: try again later;
+                // stale edits: capture again; illustrator_busy: try again later;
                 // no_illustrator: start Illustrator, then a new sidecar;
                 // no_active_document, no_selection: tell the user.
                 Console.WriteLine("refused: " + error.Message);
+                if ((error.Code == "no_active_document" || error.Code == "internal_error") &&
+                    IllustratorGone(sidecar))
+                    Console.WriteLine("Illustrator has gone: start a new sidecar");
                 return 1;
             }
             catch (SidecarGone gone)
@@ -48,68 +51,77 @@ static class Program
         }
     }
 
-    class Finding
+    // Illustrator has quit or crashed: the sidecar keeps its lost connection
+    // for life, and only a new sidecar reaches an Illustrator running now.
+    static bool IllustratorGone(SidecarClient sidecar)
     {
-        public string ObjectId, Word;
-        public int Start;
+        try
+        {
+            return (string)sidecar.Call("sidecar_info")["illustrator"] == "gone";
+        }
+        catch (Exception)
+        {
+            return false;
+        }
     }
 
-    static void Round(SidecarClient sidecar)
+    // True when every correction was made.
+    static bool Round(SidecarClient sidecar)
     {
-        var findings = Find(sidecar.Call("capture_document_frames"));
-        Console.WriteLine(findings.Count + " misspelt words");
-        if (findings.Count == 0) return;
+        var info = sidecar.Call("sidecar_info");
+        if ((string)info["illustrator"] != "attached")
+            throw new SidecarError((string)info["illustrator"], "Illustrator is not attached");
+        Console.WriteLine("illustrator-sidecar " + info["version"] + ", Illustrator " + info["illustrator_version"]);
 
-        // Show the user the first one, and read the selection back.
-        Finding first = findings[0];
+        var capture = sidecar.Call("capture_document_frames");
+        var edits = Find(capture);
+        Console.WriteLine(edits.Count + " misspelt words");
+        if (edits.Count == 0) return true;
+
+        // Show the user the first one, and read the selection back where it
+        // lies: in the frame that holds it, in positions of that frame's text.
+        var first = edits[0];
         sidecar.Call("select_range", new Dictionary<string, object>
-            { { "objectId", first.ObjectId }, { "start", first.Start }, { "end", first.Start + first.Word.Length } });
-        var selected = sidecar.Call("capture_selected_text");
-        // Not selected["end"], which counts code points.
-        int end = SidecarClient.SelectionEnd(selected);
-        Console.WriteLine("selected \"" + selected["text"] + "\" in " + selected["object_id"] + " at " +
-                          selected["start"] + " to " + end);
+            { { "objectId", first["objectId"] }, { "start", first["start"] }, { "end", first["end"] } });
+        var selected = sidecar.Call("locate_selection");
+        Console.WriteLine("selected \"" + selected["text"] + "\" in " + selected["objectId"] + " at " +
+                          selected["start"] + " to " + selected["end"]);
 
-        // One batch, each edit guarded by the text it replaces.
-        var items = new List<object>();
-        foreach (Finding finding in findings)
-            items.Add(new Dictionary<string, object>
-            {
-                { "objectId", finding.ObjectId }, { "start", finding.Start },
-                { "end", finding.Start + finding.Word.Length }, { "expected", finding.Word },
-                { "replacement", Corrections[finding.Word] },
-            });
-        var replaced = sidecar.Call("replace_ranges", new Dictionary<string, object> { { "items", items } });
-        Console.WriteLine("replaced: " + replaced["replaced"]);
+        // One batch, each edit guarded by the text it replaces and answered on
+        // its own; the revision refuses it if another document has come to the
+        // front.
+        var applied = sidecar.Call("apply_edits", new Dictionary<string, object>
+            { { "items", edits }, { "revision", capture["revision"] } });
+        var statuses = new List<string>();
+        foreach (Dictionary<string, object> result in (List<object>)applied["results"])
+            statuses.Add((string)result["status"]);
+        int replaced = Convert.ToInt32(applied["replaced"]);
+        Console.WriteLine("replaced " + replaced + " of " + edits.Count + ": " + string.Join(", ", statuses));
 
         int left = Find(sidecar.Call("capture_document_frames")).Count;
         Console.WriteLine(left + " misspelt words left");
-        if (left != 0) throw new SidecarError("still_misspelt", left + " words were not corrected");
+        return left == 0 && replaced == edits.Count;
     }
 
-    // The misspelt words of a capture. Positions and guards come from
-    // rawText, not text: a guard across a forced line break (U+0003) taken
-    // from text would never match. A frame whose objectId is not unique is
-    // left alone: a request would reach the first frame of that id.
-    static List<Finding> Find(Dictionary<string, object> capture)
+    // The misspelt words of a capture, as edits. Positions and guards come
+    // from rawText, not text: a guard across a forced line break (U+0003)
+    // taken from text would never match. C# string indices are UTF-16 units,
+    // as the sidecar's positions are.
+    static List<Dictionary<string, object>> Find(Dictionary<string, object> capture)
     {
-        var frames = (List<object>)capture["frames"];
-        var seen = new Dictionary<string, int>();
-        foreach (Dictionary<string, object> frame in frames)
-        {
-            string id = (string)frame["objectId"];
-            seen[id] = seen.ContainsKey(id) ? seen[id] + 1 : 1;
-        }
-        var findings = new List<Finding>();
-        foreach (Dictionary<string, object> frame in frames)
+        var edits = new List<Dictionary<string, object>>();
+        foreach (Dictionary<string, object> frame in (List<object>)capture["frames"])
         {
             string id = (string)frame["objectId"], raw = (string)frame["rawText"];
-            if (seen[id] > 1) continue;
-            foreach (string word in Corrections.Keys)
-                for (int at = raw.IndexOf(word, StringComparison.Ordinal); at >= 0;
-                     at = raw.IndexOf(word, at + word.Length, StringComparison.Ordinal))
-                    findings.Add(new Finding { ObjectId = id, Word = word, Start = at });
+            foreach (var correction in Corrections)
+                for (int at = raw.IndexOf(correction.Key, StringComparison.Ordinal); at >= 0;
+                     at = raw.IndexOf(correction.Key, at + 1, StringComparison.Ordinal))
+                    edits.Add(new Dictionary<string, object>
+                    {
+                        { "objectId", id }, { "start", at }, { "end", at + correction.Key.Length },
+                        { "expected", correction.Key }, { "replacement", correction.Value },
+                    });
         }
-        return findings;
+        return edits;
     }
 }

@@ -55,6 +55,9 @@ class SidecarClient : IDisposable
             RedirectStandardInput = true,
             RedirectStandardOutput = true,
             StandardOutputEncoding = new UTF8Encoding(false),
+            // A console program started from a GUI application would open a
+            // console window beside Illustrator.
+            CreateNoWindow = true,
         };
         process = Process.Start(start);
         // UTF-8 without a byte-order mark: Encoding.UTF8 would write one
@@ -170,13 +173,5 @@ class SidecarClient : IDisposable
     {
         if (!process.HasExited) Close();
         process.Dispose();
-    }
-
-    // Where a capture_selected_text result ends, in the UTF-16 units that
-    // select_range and replace_ranges take, as C# strings count. Its own `end`
-    // counts code points: a character beyond U+FFFF counts once there.
-    public static int SelectionEnd(Dictionary<string, object> selected)
-    {
-        return Convert.ToInt32(selected["start"]) + ((string)selected["text"]).Length;
     }
 }

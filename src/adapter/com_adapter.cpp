@@ -91,18 +91,21 @@ IllustratorComAdapter::DocumentIdentity IllustratorComAdapter::identify_document
   }
 }
 
-std::string IllustratorComAdapter::script_start(std::string_view script, std::size_t call_size) {
+std::string IllustratorComAdapter::script_start(Scripts scripts, std::size_t call_size) {
   const std::string_view prelude = get_jsx();
+  std::size_t size = kScriptOpening.size() + prelude.size() + kCallOpening.size() + call_size +
+                     kScriptClosing.size();
+  for (const std::string_view script : scripts) size += 1 + script.size();
   std::string text;
-  text.reserve(kScriptOpening.size() + prelude.size() + 1 + script.size() + kCallOpening.size() +
-               call_size + kScriptClosing.size());
-  text.append(kScriptOpening).append(prelude).append("\n").append(script).append(kCallOpening);
+  text.reserve(size);
+  text.append(kScriptOpening).append(prelude);
+  for (const std::string_view script : scripts) text.append("\n").append(script);
+  text.append(kCallOpening);
   return text;
 }
 
-std::string IllustratorComAdapter::run_script(std::string_view script,
-                                              std::string_view call) const {
-  return run_assembled(script_start(script, call.size()).append(call));
+std::string IllustratorComAdapter::run_script(Scripts scripts, std::string_view call) const {
+  return run_assembled(script_start(scripts, call.size()).append(call));
 }
 
 std::string IllustratorComAdapter::run_assembled(std::string text) const {
@@ -113,6 +116,25 @@ std::string IllustratorComAdapter::run_assembled(std::string text) const {
   args.emplace_back(std::monostate{});
   args.emplace_back(kNeverShowDebugger);
   return automation::take_text(app_->call("DoJavaScript", std::move(args)), "DoJavaScript");
+}
+
+std::string IllustratorComAdapter::run_with_items(Scripts scripts, std::string_view function,
+                                                  const json::Value& items) const {
+  // The items are written straight into the script: a batch may hold
+  // hundreds of megabytes of text, and a copy of it would be one more.
+  std::string text = script_start(scripts, 0);
+  text.append(function).append("(");
+  json::write(items, text);
+  text += ")";
+  return run_assembled(std::move(text));
+}
+
+json::Value IllustratorComAdapter::read_selection(Scripts scripts, std::string_view call,
+                                                  std::string_view operation) const {
+  std::optional<json::Value> selection =
+      selection_object_or_null(run_script(scripts, call), operation);
+  if (!selection) throw ProtocolError(errors::no_selection);
+  return std::move(*selection);
 }
 
 json::Value IllustratorComAdapter::capabilities() {
@@ -132,7 +154,7 @@ json::Value IllustratorComAdapter::capture_document_frames() {
     const DocumentIdentity identity = identify_document();
     // The frames only pass through to the client: kept as the host's text,
     // to be written straight into the reply.
-    json::Value frames = frames_array(run_script(scripts::getFrames, "getFrames()"));
+    json::Value frames = frames_array(run_script({scripts::getFrames}, "getFrames()"));
     return json::object_of("revision", identity.revision(), "frames", std::move(frames));
   });
 }
@@ -140,22 +162,21 @@ json::Value IllustratorComAdapter::capture_document_frames() {
 json::Value IllustratorComAdapter::capture_selected_text() {
   return with_host([&] {
     const DocumentIdentity identity = identify_document();
-    std::optional<json::Value> selection = selection_object_or_null(
-        run_script(scripts::doCaptureSelectedText, "doCaptureSelectedText()"));
-    if (!selection) throw ProtocolError(errors::no_selection);
+    json::Value selection = read_selection({scripts::selection, scripts::doCaptureSelectedText},
+                                           "doCaptureSelectedText()", "capture_selected_text");
     const char* operation = "capture_selected_text";
-    json::Value* text = selection->find("text");
+    json::Value* text = selection.find("text");
     if (!text || !text->is_string()) unexpected_reply(operation);
     // Taken, not copied: a selection may be as long as a story.
     std::string normalised = std::move(text->as_string());
     normalise_line_ends(normalised);
-    const json::Value& start = member(*selection, "start", operation);
+    const json::Value& start = member(selection, "start", operation);
     json::Value end = selection_end(start, normalised);
     return json::object_of(
         "document_id", automation::take_text(identity.document->get("Name"), "Name"), "revision",
         identity.revision(), "text", std::move(normalised), "persistent",
-        member(*selection, "persistent", operation), "object_id",
-        member(*selection, "objectId", operation), "start", start, "end", std::move(end));
+        member(selection, "persistent", operation), "object_id",
+        member(selection, "objectId", operation), "start", start, "end", std::move(end));
   });
 }
 
@@ -164,8 +185,8 @@ json::Value IllustratorComAdapter::select_range(const json::Value& object_id,
   return with_host([&] {
     const std::string first = to_whole_number(start, "start");
     const std::string last = to_whole_number(end, "end");
-    const std::string reply = run_script(
-        scripts::doSelect, "doSelect(" + json::write(object_id) + ", " + first + ", " + last + ")");
+    const std::string reply = run_script({scripts::doSelect}, "doSelect(" + json::write(object_id) +
+                                                                  ", " + first + ", " + last + ")");
     if (!select_range_flag(reply)) throw ProtocolError(errors::selection_failed);
     return json::Object{{"selected", true}};
   });
@@ -180,13 +201,60 @@ json::Value IllustratorComAdapter::replace_range(const json::Value&, const json:
 json::Value IllustratorComAdapter::replace_ranges(const json::Value& items) {
   return with_host([&] {
     const DocumentIdentity identity = identify_document();
-    // The items are written straight into the script: a batch may hold
-    // hundreds of megabytes of text, and a copy of it would be one more.
-    std::string text = script_start(scripts::doReplace, 0);
-    text += "doReplace(";
-    json::write(items, text);
-    text += ")";
-    const bool replaced = replace_ranges_result(run_assembled(std::move(text)));
+    const bool replaced = replace_ranges_result(
+        run_with_items({scripts::edits, scripts::doReplace}, "doReplace", items));
     return json::object_of("replaced", replaced, "revision", identity.revision());
+  });
+}
+
+HostState IllustratorComAdapter::host_state() {
+  try {
+    if (!app_ && refused_as_busy_) attach();
+  } catch (const automation::Busy&) {
+    // Still refused: not attached yet, though Illustrator runs.
+  }
+  if (!app_) return {"not_attached", nullptr};
+  try {
+    return {"attached", automation::take_text(app_->get("Version"), "Version")};
+  } catch (const automation::Gone&) {
+    return {"gone", nullptr};
+  } catch (const automation::Error&) {
+    // Busy, or a version it cannot give: attached, but it tells no version.
+    return {"attached", nullptr};
+  }
+}
+
+json::Value IllustratorComAdapter::apply_edits(const json::Value& items,
+                                               const json::Value& revision) {
+  return with_host([&] {
+    const DocumentIdentity identity = identify_document();
+    if (revision.is_string() && revision.as_string() != identity.revision()) {
+      throw ProtocolError(errors::document_changed);
+    }
+    json::Value outcome = apply_edits_outcome(
+        run_with_items({scripts::edits, scripts::applyEdits}, "applyEdits", items));
+    return json::object_of("revision", identity.revision(), "replaced",
+                           std::move(*outcome.find("replaced")), "results",
+                           std::move(*outcome.find("results")));
+  });
+}
+
+json::Value IllustratorComAdapter::locate_selection() {
+  return with_host([&] {
+    const DocumentIdentity identity = identify_document();
+    const json::Value selection = read_selection({scripts::selection, scripts::locateSelection},
+                                                 "locateSelection()", "locate_selection");
+    const char* operation = "locate_selection";
+    const json::Value& raw_text = member(selection, "rawText", operation);
+    if (!raw_text.is_string()) unexpected_reply(operation);
+    std::string text = raw_text.as_string();
+    normalise_line_ends(text);
+    return json::object_of(
+        "document_id", automation::take_text(identity.document->get("Name"), "Name"), "revision",
+        identity.revision(), "objectId", member(selection, "objectId", operation), "start",
+        member(selection, "start", operation), "end", member(selection, "end", operation), "text",
+        std::move(text), "rawText", raw_text, "persistent",
+        member(selection, "persistent", operation), "spans_frames",
+        member(selection, "spansFrames", operation));
   });
 }

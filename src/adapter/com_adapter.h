@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ class IllustratorComAdapter : public HostAdapter {
                             const json::Value& replacement) override;
   json::Value replace_ranges(const json::Value& items) override;
 
+  HostState host_state() override;
+  json::Value apply_edits(const json::Value& items, const json::Value& revision) override;
+  json::Value locate_selection() override;
+
   // The script prelude: the host-side JSON writer `encode` and the helpers
   // every operation's script shares.
   static std::string_view get_jsx();
@@ -53,14 +58,23 @@ class IllustratorComAdapter : public HostAdapter {
   json::Value with_host(Operation&& operation);
   void attach();
   DocumentIdentity identify_document() const;
-  // Runs the prelude, `script` (one of scripts::) and `encode(<call>)`;
-  // returns the reply.
-  std::string run_script(std::string_view script, std::string_view call) const;
-  // The prelude, `script` and the start of the final statement, with
-  // room for a call of `call_size` bytes; run_assembled() closes it and runs
-  // it. Callers with long calls write them straight into it.
-  static std::string script_start(std::string_view script, std::size_t call_size);
+  // The scripts of one operation (of scripts::): the helpers it shares with
+  // others, then its own.
+  using Scripts = std::initializer_list<std::string_view>;
+  // Runs the prelude, `scripts` and `encode(<call>)`; returns the reply.
+  std::string run_script(Scripts scripts, std::string_view call) const;
+  // The prelude, `scripts` and the start of the final statement, with room
+  // for a call of `call_size` bytes; run_assembled() closes it and runs it.
+  // Callers with long calls write them straight into it.
+  static std::string script_start(Scripts scripts, std::size_t call_size);
   std::string run_assembled(std::string text) const;
+  // Runs `scripts` and `encode(<function>(<items>))`.
+  std::string run_with_items(Scripts scripts, std::string_view function,
+                             const json::Value& items) const;
+  // The selection's object as `scripts` read it for `operation`, or
+  // no_selection.
+  json::Value read_selection(Scripts scripts, std::string_view call,
+                             std::string_view operation) const;
 
   Attach attach_;
   automation::ObjectPtr app_;

@@ -41,7 +41,7 @@ class TextAdder {
     }
   }
   const unsigned char* run(const unsigned char* p, const unsigned char* end) {
-    return json::detail::find_stop<json::detail::Stop::reader>(p, end);
+    return json::detail::find_stop(p, end);
   }
   void escaped(std::uint32_t code_point, const unsigned char* backslash) {
     if (in_raw_text_ && (code_point == 0x0D || code_point == 0x03)) line_ends_.push_back(backslash);

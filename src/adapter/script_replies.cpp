@@ -26,11 +26,22 @@ json::Value frames_array(std::string reply) {
   return value;
 }
 
-std::optional<json::Value> selection_object_or_null(std::string_view reply) {
+std::optional<json::Value> selection_object_or_null(std::string_view reply,
+                                                    std::string_view operation) {
   if (reply == "null") return std::nullopt;
   json::Value selection = json::parse(reply, json::Encoding::wtf8);
-  if (!selection.is_object()) unexpected_reply("capture_selected_text");
+  if (!selection.is_object()) unexpected_reply(operation);
   return selection;
+}
+
+json::Value apply_edits_outcome(std::string_view reply) {
+  json::Value outcome = json::parse(reply, json::Encoding::wtf8);
+  const json::Value* replaced = outcome.find("replaced");
+  const json::Value* results = outcome.find("results");
+  if (!replaced || !results || !replaced->is_integer() || !results->is_array()) {
+    unexpected_reply("apply_edits");
+  }
+  return outcome;
 }
 
 bool select_range_flag(std::string_view reply) {

@@ -21,9 +21,15 @@
 // reply. Throws json::ParseError when it is not JSON.
 json::Value frames_array(std::string reply);
 
-// capture_selected_text: the selection's object, or nullopt for the text
-// null (nothing is selected). Throws json::ParseError when it is not JSON.
-std::optional<json::Value> selection_object_or_null(std::string_view reply);
+// capture_selected_text (and locate_selection, `operation`): the
+// selection's object, or nullopt for the text null (nothing is selected).
+// Throws json::ParseError when it is not JSON.
+std::optional<json::Value> selection_object_or_null(std::string_view reply,
+                                                    std::string_view operation);
+
+// apply_edits: an object whose `replaced` is a whole number and whose
+// `results` is an array.
+json::Value apply_edits_outcome(std::string_view reply);
 
 // select_range: whether the flag reads true once any double quotes at
 // either end are dropped, in any letter case.

@@ -33,6 +33,14 @@ class ArgumentCountRefused : public Error {
   using Error::Error;
 };
 
+// The host is gone: it quit or crashed, or the way to it broke. No call on
+// any object reached through it will be answered again; only a new
+// attachment could reach a host.
+class Gone : public Error {
+ public:
+  using Error::Error;
+};
+
 class Object;
 using ObjectPtr = std::shared_ptr<Object>;
 
@@ -40,7 +48,7 @@ using ObjectPtr = std::shared_ptr<Object>;
 // an argument, the empty value leaves an optional argument out.
 using Value = std::variant<std::monostate, bool, double, std::string, ObjectPtr>;
 
-// A remote object reference. Calls fail with Error once the host is gone.
+// A remote object reference. Calls fail with Gone once the host is gone.
 // A call the host refuses as busy is made again until it is taken or the
 // bound of busy_wait.h has passed; then it fails with Busy. A method that
 // refuses the count of its arguments is called again with its first alone,

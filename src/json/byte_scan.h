@@ -1,7 +1,10 @@
-// Finds the next byte that a string cannot pass on as it is: sixteen bytes
-// at a time with SSE2 (every x86-64 processor has it), eight at a time
-// elsewhere. Texts are mostly such plain bytes, so this is where the reader
-// and the writer spend their time.
+// Finds the next byte that a JSON string's text cannot take as a plain
+// byte: the quote, the backslash or a control character. Sixteen bytes at a
+// time with SSE2 (every x86-64 processor has it), eight at a time elsewhere.
+// Texts are mostly such plain bytes, so this is where the readers spend
+// their time. The wider kernels of the checker and the writer share its rule
+// for escapes that stand as they are, and JSON_BYTE_SCAN_SSE2 tells them too
+// whether SSE2 is the build's baseline.
 #pragma once
 
 #include <array>
@@ -16,55 +19,33 @@
 
 namespace json::detail {
 
-// The bytes each scan stops at.
-enum class Stop {
-  // In JSON text: the quote, the backslash and control characters.
-  reader,
-  // In written JSON: those, DEL, and every byte of a multibyte character.
-  writer,
-};
-
 #ifdef JSON_BYTE_SCAN_SSE2
 
-template <Stop kStop>
 inline unsigned stops_in_block(__m128i bytes) {
   const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
-  if constexpr (kStop == Stop::reader) {
-    // Unsigned bytes up to 0x1F are those whose maximum with 0x1F is 0x1F.
-    const __m128i control =
-        _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, control)));
-  } else {
-    // As signed bytes, everything from 0x80 up is negative: below 0x20.
-    const __m128i outside = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
-                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, outside)));
-  }
+  // Unsigned bytes up to 0x1F are those whose maximum with 0x1F is 0x1F.
+  const __m128i control =
+      _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, control)));
 }
 
 #endif
 
 // Whether any of eight bytes is one the scan stops at.
-template <Stop kStop>
 inline bool word_has_stop(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighs = 0x8080808080808080;
   auto has_zero_byte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-  std::uint64_t found = ((word - kOnes * 0x20) & ~word & kHighs) |  // below 0x20
-                        has_zero_byte(word ^ (kOnes * '"')) | has_zero_byte(word ^ (kOnes * '\\'));
-  if constexpr (kStop == Stop::writer) {
-    found |= (word & kHighs) | has_zero_byte(word ^ (kOnes * 0x7F));
-  }
+  const std::uint64_t found = ((word - kOnes * 0x20) & ~word & kHighs) |  // below 0x20
+                              has_zero_byte(word ^ (kOnes * '"')) |
+                              has_zero_byte(word ^ (kOnes * '\\'));
   return found != 0;
 }
 
-template <Stop kStop>
 inline constexpr auto kStops = [] {
   std::array<bool, 256> stops{};
-  for (int c = 0; c < 256; ++c) {
-    stops[c] = c == '"' || c == '\\' || c < 0x20 || (kStop == Stop::writer && c >= 0x7F);
-  }
+  for (int c = 0; c < 256; ++c) stops[c] = c == '"' || c == '\\' || c < 0x20;
   return stops;
 }();
 
@@ -79,18 +60,13 @@ constexpr Mask escapes_written_as_they_stand(Mask backslashes, Mask followers) {
   return backslashes & (followers >> 1) & ~(backslashes << 1);
 }
 
-template <Stop kStop>
-inline bool is_stop(unsigned char c) {
-  return kStops<kStop>[c];
-}
+inline bool is_stop(unsigned char c) { return kStops[c]; }
 
 // The first byte from `p` on that the scan stops at, or `end`.
-template <Stop kStop>
 inline const unsigned char* find_stop(const unsigned char* p, const unsigned char* end) {
 #ifdef JSON_BYTE_SCAN_SSE2
   while (end - p >= 16) {
-    const unsigned stops =
-        stops_in_block<kStop>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    const unsigned stops = stops_in_block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     if (stops != 0) return p + std::countr_zero(stops);
     p += 16;
   }
@@ -98,10 +74,10 @@ inline const unsigned char* find_stop(const unsigned char* p, const unsigned cha
   while (end - p >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    if (word_has_stop<kStop>(word)) break;
+    if (word_has_stop(word)) break;
     p += 8;
   }
-  while (p != end && !is_stop<kStop>(*p)) ++p;
+  while (p != end && !is_stop(*p)) ++p;
   return p;
 }
 

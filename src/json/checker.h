@@ -26,7 +26,7 @@ struct FormOnly {
   void number(std::string_view, bool) {}
   void string_begins(bool, const unsigned char*) {}
   const unsigned char* run(const unsigned char* p, const unsigned char* end) {
-    return find_stop<Stop::reader>(p, end);
+    return find_stop(p, end);
   }
   void escaped(std::uint32_t, const unsigned char*) {}
   void string_ends(bool, const unsigned char*) {}

@@ -31,7 +31,7 @@ const unsigned char* scan_counting(const unsigned char* p, const unsigned char* 
     if (ended) return p;
   }
 #endif
-  while (p != end && !is_stop<Stop::reader>(*p)) written += written_size_of_byte(*p++);
+  while (p != end && !is_stop(*p)) written += written_size_of_byte(*p++);
   return p;
 }
 

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "json/reader.h"
-#include "json/utf8.h"
+#include "json/u_escape_reading.h"
 
 namespace json::detail {
 

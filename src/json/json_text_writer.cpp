@@ -90,7 +90,7 @@ class QuotedWriter {
   }
   void string_begins(bool, const unsigned char*) { out_.put(R"(\")"); }
   const unsigned char* run(const unsigned char* p, const unsigned char* end) {
-    const unsigned char* const stop = find_stop<Stop::reader>(p, end);
+    const unsigned char* const stop = find_stop(p, end);
     text::for_each_wtf8_code_point(
         std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p)),
         [&](char32_t c) {

@@ -82,6 +82,7 @@ class MemberPicker {
   }
 
   std::vector<Value>& kept() { return kept_; }
+  std::optional<std::string>& first_dropped() { return first_dropped_; }
 
   void open(bool is_object, const unsigned char* at) {
     if (depth_ == 1) value_begins(at, true);
@@ -122,7 +123,7 @@ class MemberPicker {
     if (counting_) counter_.string_begins(is_name, quote);
   }
   const unsigned char* run(const unsigned char* p, const unsigned char* end) {
-    return counting_ ? counter_.run(p, end) : detail::find_stop<detail::Stop::reader>(p, end);
+    return counting_ ? counter_.run(p, end) : detail::find_stop(p, end);
   }
   void escaped(std::uint32_t code_point, const unsigned char* backslash) {
     if (counting_) counter_.escaped(code_point, backslash);
@@ -149,6 +150,7 @@ class MemberPicker {
                                                  : Way::skip;
     counting_ = way_ == Way::pass_on;
     if (counting_) counter_.reset();
+    if (way_ == Way::skip && !first_dropped_) first_dropped_ = name_;
   }
 
   void value_ends(const unsigned char* after) {
@@ -172,6 +174,7 @@ class MemberPicker {
   const std::span<const std::string_view> passed_on_;
   Workspace& workspace_;
   std::vector<Value> kept_;
+  std::optional<std::string> first_dropped_;
   std::size_t depth_ = 0;
   const unsigned char* name_quote_ = nullptr;
   std::string name_;
@@ -194,13 +197,15 @@ Value pass_on_checked_text(std::string text, Encoding encoding) {
 }
 
 Value parse_members(std::string_view text, std::span<const std::string_view> read,
-                    std::span<const std::string_view> passed_on) {
+                    std::span<const std::string_view> passed_on,
+                    std::optional<std::string>* first_dropped) {
   Workspace workspace;
-  return parse_members(text, read, passed_on, workspace);
+  return parse_members(text, read, passed_on, workspace, first_dropped);
 }
 
 Value parse_members(std::string_view text, std::span<const std::string_view> read,
-                    std::span<const std::string_view> passed_on, Workspace& workspace) {
+                    std::span<const std::string_view> passed_on, Workspace& workspace,
+                    std::optional<std::string>* first_dropped) {
   check_encoding(text, Encoding::utf8);
   const unsigned char* const begin = bytes_of(text);
   const unsigned char* const end = begin + text.size();
@@ -212,6 +217,7 @@ Value parse_members(std::string_view text, std::span<const std::string_view> rea
   }
   MemberPicker picker(begin, end, read, passed_on, workspace);
   detail::walk_text(begin, end, picker);
+  if (first_dropped) *first_dropped = std::move(picker.first_dropped());
   return detail::assemble_object(picker.kept().begin(), picker.kept().end(), workspace.slots);
 }
 

@@ -13,8 +13,8 @@
 #include "json/double_text.h"
 #include "json/grammar.h"
 #include "json/object_assembly.h"
-#include "json/utf8.h"
 #include "json/utf8_validation.h"
+#include "text/utf8.h"
 
 namespace json {
 namespace {
@@ -101,7 +101,7 @@ class ValueBuilder {
   // The text is known to be UTF-8, so only quotes, backslashes and control
   // characters need a look.
   const unsigned char* run(const unsigned char* p, const unsigned char* end) {
-    const unsigned char* const stop = detail::find_stop<detail::Stop::reader>(p, end);
+    const unsigned char* const stop = detail::find_stop(p, end);
     const std::string_view text(chars(p), static_cast<std::size_t>(stop - p));
     if (!escaped_) {
       plain_ = text;

@@ -2,6 +2,7 @@
 // -Infinity. Only blank, TAB, LF and CR may stand around the value.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -44,11 +45,15 @@ Value pass_on_checked_text(std::string text, Encoding encoding);
 // are kept as parse_to_pass_on keeps a text; every other member is checked
 // and dropped without being built, so that its size costs no memory. Where
 // a name repeats, the last value counts. A value that is not an object is
-// passed on whole. Throws ParseError as parse does.
+// passed on whole. Where `first_dropped` is given, it receives the name of
+// the first member dropped, if any, so that a strict reader can refuse it.
+// Throws ParseError as parse does.
 Value parse_members(std::string_view text, std::span<const std::string_view> read,
-                    std::span<const std::string_view> passed_on, Workspace& workspace);
+                    std::span<const std::string_view> passed_on, Workspace& workspace,
+                    std::optional<std::string>* first_dropped = nullptr);
 Value parse_members(std::string_view text, std::span<const std::string_view> read,
-                    std::span<const std::string_view> passed_on);
+                    std::span<const std::string_view> passed_on,
+                    std::optional<std::string>* first_dropped = nullptr);
 
 namespace detail {
 // parse, for text whose encoding has been checked already.

@@ -142,7 +142,7 @@ class RepeatResolver {
     escaped_ = false;
   }
   const unsigned char* run(const unsigned char* p, const unsigned char* end) {
-    return find_stop<Stop::reader>(p, end);
+    return find_stop(p, end);
   }
   void escaped(std::uint32_t, const unsigned char*) { escaped_ = true; }
   void string_ends(bool is_name, const unsigned char* after) {

@@ -1,5 +1,7 @@
 #include "json/value.h"
 
+#include <new>
+
 namespace json {
 namespace {
 
@@ -7,12 +9,20 @@ bool is_nonempty_container(const Value& v) {
   return (v.is_array() && !v.as_array().empty()) || (v.is_object() && !v.as_object().empty());
 }
 
+constexpr std::string_view kBlanks = " \t\n\r";
+
+// A checked text from its first byte that is not a blank: never empty.
+std::string_view without_leading_blanks(std::string_view text) {
+  return text.substr(text.find_first_not_of(kBlanks));
+}
+
 }  // namespace
 
+// A kept text was read whole when it was kept; what it stands for shows in
+// its first bytes, and nothing needs reading again.
 Type JsonText::type() const {
   if (prefix_) return Type::string;
-  constexpr std::string_view kBlanks = " \t\n\r";
-  std::string_view value = text().substr(text().find_first_not_of(kBlanks));
+  std::string_view value = without_leading_blanks(text());
   switch (value.front()) {
     case '[':
       return Type::array;
@@ -31,6 +41,14 @@ Type JsonText::type() const {
       value = value.substr(0, value.find_first_of(kBlanks));
       return value.find_first_of(".eEIN") == std::string_view::npos ? Type::integer : Type::number;
   }
+}
+
+bool JsonText::is_empty_container() const {
+  if (prefix_) return false;
+  const std::string_view value = without_leading_blanks(text());
+  if (value.front() != '[' && value.front() != '{') return false;
+  const char next = without_leading_blanks(value.substr(1)).front();
+  return next == ']' || next == '}';
 }
 
 Value::Value(const Value& other) {
@@ -98,14 +116,24 @@ void Value::dismantle() {
     }
     return false;
   };
+  // Where memory has run out, the list may find no room: a value that
+  // cannot wait on it is destroyed at once, by the same rule, as deep as it
+  // goes (a destructor must not fail).
+  auto wait = [](Value& value, std::vector<Value>& out) {
+    try {
+      out.push_back(std::move(value));
+    } catch (const std::bad_alloc&) {
+      const Value destroyed_now(std::move(value));
+    }
+  };
   auto move_deep_into = [&](Value& parent, std::vector<Value>& out) {
     if (parent.is_array()) {
       for (Value& element : parent.as_array()) {
-        if (is_deep(element)) out.push_back(std::move(element));
+        if (is_deep(element)) wait(element, out);
       }
     } else if (parent.is_object()) {
       for (Member& member : parent.as_object()) {
-        if (is_deep(member.second)) out.push_back(std::move(member.second));
+        if (is_deep(member.second)) wait(member.second, out);
       }
     }
   };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -56,6 +57,9 @@ class JsonText {
   std::size_t written_size() const { return written_size_; }
   // The type of the value it stands for.
   Type type() const;
+  // Whether it stands for an empty array or object, which is not built to
+  // find that out.
+  bool is_empty_container() const;
   // The text before the writing of text(), where it stands for a string.
   const std::string* quoted_prefix() const { return prefix_.get(); }
 
@@ -148,7 +152,19 @@ class Value {
   // is destroyed.
   void dismantle();
 
-  std::variant<std::nullptr_t, bool, Integer, double, std::string, Array, Object, JsonText> v_;
+  using Storage =
+      std::variant<std::nullptr_t, bool, Integer, double, std::string, Array, Object, JsonText>;
+  Storage v_;
+
+  // type() is the index of what v_ holds: the two orders must agree.
+  template <Type kType, typename Held>
+  static constexpr bool kHeldAs =
+      std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kType), Storage>, Held>;
+  static_assert(kHeldAs<Type::null, std::nullptr_t> && kHeldAs<Type::boolean, bool> &&
+                kHeldAs<Type::integer, Integer> && kHeldAs<Type::number, double> &&
+                kHeldAs<Type::string, std::string> && kHeldAs<Type::array, Array> &&
+                kHeldAs<Type::object, Object> && kHeldAs<Type::json_text, JsonText> &&
+                std::variant_size_v<Storage> == static_cast<std::size_t>(Type::json_text) + 1);
 };
 
 // An object made of the given names and values, in order:

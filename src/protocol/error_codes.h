@@ -15,10 +15,12 @@ struct ErrorCode {
 namespace errors {
 
 // The envelope's: a line that is not a request, or a request that names no
-// operation.
-inline constexpr ErrorCode invalid_json{"invalid_request", "Invalid JSON"};
-inline constexpr ErrorCode missing_request_id{"invalid_request", "Missing request ID"};
-inline constexpr ErrorCode missing_method{"invalid_request", "Missing method"};
+// operation. A request whose members a method refuses is an invalid_request
+// too, its message saying which.
+inline constexpr std::string_view invalid_request = "invalid_request";
+inline constexpr ErrorCode invalid_json{invalid_request, "Invalid JSON"};
+inline constexpr ErrorCode missing_request_id{invalid_request, "Missing request ID"};
+inline constexpr ErrorCode missing_method{invalid_request, "Missing method"};
 inline constexpr ErrorCode unknown_method{"method_not_found", "Unknown method: "};
 
 // Anything unexpected in an operation: the message is the failure's own
@@ -39,6 +41,8 @@ inline constexpr ErrorCode no_selection{
 inline constexpr ErrorCode selection_failed{
     "selection_failed", "Could not select the requested Illustrator text range"};
 inline constexpr ErrorCode stale_text{"stale_text", "Text mismatch: "};
+inline constexpr ErrorCode document_changed{
+    "document_changed", "The active document is not the one the revision names"};
 inline constexpr ErrorCode not_implemented{"not_implemented", "Single replace use replace_ranges"};
 
 }  // namespace errors

@@ -4,9 +4,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/reader.h"
 #include "json/writer.h"
+#include "protocol/edit_request.h"
+#include "protocol/sidecar_info.h"
 
 namespace {
 
@@ -44,14 +47,10 @@ bool is_empty_method(const json::Value& method) {
     case json::Value::Type::object:
       return method.as_object().empty();
     case json::Value::Type::json_text: {
-      // A container kept as its text is empty when its closing bracket
-      // follows its opening one: it is not built to find that out.
       const json::JsonText& kept = method.as_json_text();
       if (kept.type() != json::Type::array && kept.type() != json::Type::object)
         return is_empty_method(json::parse(kept.text()));
-      const std::string_view text = kept.text();
-      const std::size_t next = text.find_first_not_of(" \t\r\n", text.find_first_of("[{") + 1);
-      return next != std::string_view::npos && (text[next] == ']' || text[next] == '}');
+      return kept.is_empty_container();
     }
   }
   return false;
@@ -63,48 +62,70 @@ const json::Value& member_or_null(const json::Value& request, std::string_view n
   return member ? *member : null;
 }
 
-using Operation = json::Value (*)(HostAdapter&, const json::Value& request);
+// A request as the operations see it: its members, and the first member a
+// reader left out of them, if any.
+struct Request {
+  const json::Value& members;
+  const std::optional<std::string>& first_unread_member;
+  const json::Value& operator[](std::string_view name) const {
+    return member_or_null(members, name);
+  }
+};
+
+using Operation = json::Value (*)(HostAdapter&, const Request& request);
 
 struct NamedOperation {
   std::string_view name;
   Operation run;
 };
 
+json::Value describe_sidecar(HostAdapter& adapter);
+
+// Every method the sidecar answers, the Parts' first, in the order they are
+// compared with a request's method.
+const NamedOperation kOperations[] = {
+    {"capabilities", [](HostAdapter& a, const Request&) { return a.capabilities(); }},
+    {"document_identity", [](HostAdapter& a, const Request&) { return a.document_identity(); }},
+    {"capture_selection", [](HostAdapter& a, const Request&) { return a.capture_selection(); }},
+    {"capture_selected_text",
+     [](HostAdapter& a, const Request&) { return a.capture_selected_text(); }},
+    {"capture_document_frames",
+     [](HostAdapter& a, const Request&) { return a.capture_document_frames(); }},
+    {"select_range",
+     [](HostAdapter& a, const Request& r) {
+       return a.select_range(r["objectId"], r["start"], r["end"]);
+     }},
+    {"read_range",
+     [](HostAdapter& a, const Request& r) {
+       return a.read_range(r["objectId"], r["start"], r["end"]);
+     }},
+    {"replace_range",
+     [](HostAdapter& a, const Request& r) {
+       return a.replace_range(r["objectId"], r["start"], r["end"], r["expected"], r["replacement"]);
+     }},
+    {"replace_ranges",
+     [](HostAdapter& a, const Request& r) {
+       static const json::Value no_items = json::Array{};
+       const json::Value* items = r.members.find("items");
+       return a.replace_ranges(items ? *items : no_items);
+     }},
+    {"sidecar_info", [](HostAdapter& a, const Request&) { return describe_sidecar(a); }},
+    {"apply_edits",
+     [](HostAdapter& a, const Request& r) {
+       const EditRequest edits = check_edit_request(r.members, r.first_unread_member);
+       return a.apply_edits(edits.items, edits.revision);
+     }},
+    {"locate_selection", [](HostAdapter& a, const Request&) { return a.locate_selection(); }},
+};
+
+json::Value describe_sidecar(HostAdapter& adapter) {
+  std::vector<std::string_view> methods;
+  for (const auto& operation : kOperations) methods.push_back(operation.name);
+  return sidecar_info(adapter.host_state(), methods);
+}
+
 const NamedOperation* find_operation(std::string_view name) {
-  static const NamedOperation operations[] = {
-      {"capabilities", [](HostAdapter& a, const json::Value&) { return a.capabilities(); }},
-      {"document_identity",
-       [](HostAdapter& a, const json::Value&) { return a.document_identity(); }},
-      {"capture_selection",
-       [](HostAdapter& a, const json::Value&) { return a.capture_selection(); }},
-      {"capture_selected_text",
-       [](HostAdapter& a, const json::Value&) { return a.capture_selected_text(); }},
-      {"capture_document_frames",
-       [](HostAdapter& a, const json::Value&) { return a.capture_document_frames(); }},
-      {"select_range",
-       [](HostAdapter& a, const json::Value& r) {
-         return a.select_range(member_or_null(r, "objectId"), member_or_null(r, "start"),
-                               member_or_null(r, "end"));
-       }},
-      {"read_range",
-       [](HostAdapter& a, const json::Value& r) {
-         return a.read_range(member_or_null(r, "objectId"), member_or_null(r, "start"),
-                             member_or_null(r, "end"));
-       }},
-      {"replace_range",
-       [](HostAdapter& a, const json::Value& r) {
-         return a.replace_range(member_or_null(r, "objectId"), member_or_null(r, "start"),
-                                member_or_null(r, "end"), member_or_null(r, "expected"),
-                                member_or_null(r, "replacement"));
-       }},
-      {"replace_ranges",
-       [](HostAdapter& a, const json::Value& r) {
-         static const json::Value no_items = json::Array{};
-         const json::Value* items = r.find("items");
-         return a.replace_ranges(items ? *items : no_items);
-       }},
-  };
-  for (const auto& operation : operations) {
+  for (const auto& operation : kOperations) {
     if (operation.name == name) return &operation;
   }
   return nullptr;
@@ -128,12 +149,18 @@ json::Value HostAdapter::replace_range(const json::Value&, const json::Value&, c
   lacks("replace_range");
 }
 json::Value HostAdapter::replace_ranges(const json::Value&) { lacks("replace_ranges"); }
+HostState HostAdapter::host_state() { lacks("sidecar_info"); }
+json::Value HostAdapter::apply_edits(const json::Value&, const json::Value&) {
+  lacks("apply_edits");
+}
+json::Value HostAdapter::locate_selection() { lacks("locate_selection"); }
 
 json::Value error_reply(const json::Value* id, const ErrorCode& error) {
   return failure(id, error_object(error.code, std::string(error.message)));
 }
 
-json::Value handle_request(HostAdapter& adapter, const json::Value& request) {
+json::Value handle_request(HostAdapter& adapter, const json::Value& request,
+                           const std::optional<std::string>& first_unread_member) {
   if (!request.is_object()) throw std::invalid_argument("The request is not a JSON object");
   const json::Value* id = request.find("id");
   if (!id) return error_reply(nullptr, errors::missing_request_id);
@@ -160,7 +187,8 @@ json::Value handle_request(HostAdapter& adapter, const json::Value& request) {
       }
       return failure(id, error_object(errors::unknown_method.code, std::move(message)));
     }
-    return json::object_of("id", *id, "ok", true, "result", operation->run(adapter, request));
+    return json::object_of("id", *id, "ok", true, "result",
+                           operation->run(adapter, Request{request, first_unread_member}));
   } catch (const ProtocolError& error) {
     return failure(id, json::object_of("code", error.code(), "message", error.what(), "details",
                                        error.details()));

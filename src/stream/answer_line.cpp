@@ -60,10 +60,12 @@ LineAnswer::LineAnswer(std::optional<std::string_view> line, json::TextBuffer& o
     // line that ran out of memory needs none.
     out_.room(invalid_json_line().size());
     if (!line) return;
-    // Members no operation uses are checked and dropped, and the id and the
-    // items are kept as their text: a long line costs little beyond itself,
-    // and once read it may go.
-    request_ = json::parse_members(*line, kReadRequestMembers, kPassedOnRequestMembers, workspace_);
+    // Members no operation uses are checked and dropped (the first one's
+    // name kept, for the methods that refuse them), and the id and the items
+    // are kept as their text: a long line costs little beyond itself, and
+    // once read it may go.
+    request_ = json::parse_members(*line, kReadRequestMembers, kPassedOnRequestMembers, workspace_,
+                                   &first_unread_);
     kind_ = Kind::request;
   } catch (...) {
   }
@@ -93,12 +95,13 @@ void LineAnswer::carry_out(HostAdapter& adapter) {
     kind_ = Kind::unreadable;
   } else {
     try {
-      reply_ = handle_request(adapter, *request_);
+      reply_ = handle_request(adapter, *request_, first_unread_);
     } catch (...) {
       // A line that is no request, or a reply that could not be built.
     }
   }
   request_.reset();
+  first_unread_.reset();
 }
 
 bool LineAnswer::write_built_reply() {

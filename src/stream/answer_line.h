@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "json/text_buffer.h"
@@ -49,6 +50,7 @@ class LineAnswer {
   std::size_t mark_;  // where the reply begins in `out_`
   std::optional<std::size_t> head_end_;
   std::optional<json::Value> request_;
+  std::optional<std::string> first_unread_;  // the first member it dropped
   std::optional<json::Value> reply_;
 };
 
@@ -57,5 +59,4 @@ class LineAnswer {
 // false, appending nothing, for a line that holds only white space.
 bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, json::TextBuffer& out,
                  json::Workspace& workspace);
-bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line,
-                 json::TextBuffer& out);
+bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, json::TextBuffer& out);

@@ -23,16 +23,13 @@ class RequestLoop {
   // loop has ended.
   template <typename Write>
   bool push(std::string_view bytes, Write&& write) {
-    return lines_.push(bytes, [&](std::optional<std::string_view> line) {
-      return answer(line, write);
-    });
+    return lines_.push(bytes,
+                       [&](std::optional<std::string_view> line) { return answer(line, write); });
   }
   // End of input: a last line without a line end is answered too.
   template <typename Write>
   bool finish(Write&& write) {
-    return lines_.finish([&](std::optional<std::string_view> line) {
-      return answer(line, write);
-    });
+    return lines_.finish([&](std::optional<std::string_view> line) { return answer(line, write); });
   }
 
  private:

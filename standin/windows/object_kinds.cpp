@@ -12,6 +12,7 @@ constexpr Member kApplicationMembers[] = {
     {"ActiveDocument", Member::Kind::property, 0, &kDocumentKind},
     // The script, then its arguments and the execution mode.
     {"DoJavaScript", Member::Kind::method, 1, nullptr, 2},
+    {"Version", Member::Kind::property, 0, nullptr},
 };
 
 }  // namespace

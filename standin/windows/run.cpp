@@ -19,6 +19,7 @@
 #include "windows/busy_filter.h"
 #include "windows/class_id.h"
 #include "windows/control_input.h"
+#include "windows/instance_lock.h"
 #include "windows/object_kinds.h"
 #include "windows/surface_dispatch.h"
 
@@ -80,6 +81,7 @@ int run(const std::vector<std::string>& document_files) {
   _setmode(kStandardOutput, _O_BINARY);
   try {
     const std::unique_ptr<Host> host = Host::create(document_files);
+    const InstanceLock only_one;
     const automation::com::Apartment apartment;
     if (!apartment.ready()) throw std::runtime_error("cannot set up COM for this thread");
     // The thread's message queue must exist before the reader posts to it.

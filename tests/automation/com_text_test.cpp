@@ -46,4 +46,18 @@ TEST(ComBusyRefusal, OnlyTheTwoCodesOfABusyServerAreMadeAgain) {
   }
 }
 
+TEST(ComServerGone, ACrashedQuitOrDisconnectedServerIsGoneAndNothingElse) {
+  using automation::com::is_server_gone;
+  for (const std::uint32_t gone : {0x80010007u, 0x80010012u, 0x80010108u, 0x800401FDu, 0x800706BAu,
+                                   0x800706BEu, 0x800706BFu}) {
+    EXPECT_TRUE(is_server_gone(gone)) << automation::com::hresult_text(gone);
+  }
+  // Busy, a failure of the server that still answers, the member's own
+  // exception, a cancelled call.
+  for (const std::uint32_t answering : {0x80010001u, 0x8001010Au, 0x80010105u, 0x80020009u,
+                                        0x80020006u, 0x8001011Fu, 0x80004005u, 0x00000000u}) {
+    EXPECT_FALSE(is_server_gone(answering)) << automation::com::hresult_text(answering);
+  }
+}
+
 }  // namespace

@@ -313,12 +313,40 @@ TEST_F(StandinHost, ReferencesFailOnceTheHostQuitsAndNeverReachANewOne) {
   EXPECT_EQ(failure_of([&] { doc->get("Name"); }), kGone);
   EXPECT_EQ(failure_of([&] { app->get("ActiveDocument"); }), kGone);
 
+  // The kind tells the loss apart, whatever the text.
+  EXPECT_THROW(doc->get("Name"), automation::Gone);
+  EXPECT_THROW(run_script(app, "'x'"), automation::Gone);
+
   auto restarted = start_host({document("b.ai")});
   EXPECT_EQ(failure_of([&] { doc->get("Name"); }), kGone);
   EXPECT_EQ(failure_of([&] { run_script(app, "'x'"); }), kGone);
   const ObjectPtr fresh = automation::attach(kProgId);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(text_of(object_of(fresh->get("ActiveDocument"))->get("Name")), "b.ai");
+}
+
+// An object goes to its host as a reference (the stand-in's DoJavaScript
+// refuses one where it takes an empty value); a null object is an empty
+// value; an object of another connection is refused before anything is sent.
+TEST_F(StandinHost, ObjectArgumentsGoAsReferencesToTheirOwnHostOnly) {
+  auto host = start_host({document("a.ai")});
+  const ObjectPtr app = automation::attach(kProgId);
+  ASSERT_NE(app, nullptr);
+  const ObjectPtr doc = object_of(app->get("ActiveDocument"));
+  EXPECT_EQ(text_of(app->call("DoJavaScript", {"'ran'"s, ObjectPtr{}})), "ran");
+  EXPECT_EQ(failure_of([&] {
+              app->call("DoJavaScript", {"'ran'"s, doc});
+            }),
+            "the stand-in passes no arguments to scripts: leave them out");
+  const ObjectPtr other = automation::attach(kProgId);
+  ASSERT_NE(other, nullptr);
+  const std::string before = snapshot_of(*host);
+  EXPECT_EQ(failure_of([&] {
+              other->call("DoJavaScript", {"app.redraw(); 'ran'"s, doc});
+            }),
+            "An object of another automation host cannot be passed to this one");
+  EXPECT_EQ(snapshot_of(*host), before);
+  EXPECT_EQ(run_script(other, "'still here'"), "still here");
 }
 
 TEST_F(StandinHost, HostileBytesGetAnErrorOrLoseTheirConnection) {

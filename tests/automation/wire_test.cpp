@@ -1,14 +1,18 @@
 // The stand-in wire's messages, how both ends cut and send them, and the
 // table's naming and directory rules.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -287,6 +291,98 @@ TEST(MessageReader, GetsBackInStepAtTheAwaitedReply) {
       EXPECT_EQ(standin::wire::read_reply(messages[1]), Reply{Value{"ok"}});
       EXPECT_FALSE(reader.holds_partial_message());
     }
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANITIZED 1
+#endif
+#endif
+
+// How the messages a reader cut end: "too large" (dropped for memory),
+// "unreadable" (another fault), or the reply's number.
+std::string outcomes_of(const std::vector<Incoming>& messages) {
+  std::string outcomes;
+  for (const Incoming& message : messages) {
+    outcomes += message.fault.find("too large for the memory") != std::string::npos ? "too large"
+                : !message.fault.empty()
+                    ? "unreadable"
+                    : "reply " + std::to_string(message.header.seq.value_or(0));
+    outcomes += "; ";
+  }
+  return outcomes;
+}
+
+// What a reader cuts of `before`, then a header line of `length` bytes and
+// `after`; the long line is fed as it arrives, never held by the test.
+std::string outcomes_around_long_header(std::optional<std::uint64_t> awaited,
+                                        const std::string& before, std::size_t length,
+                                        const std::string& after) {
+  standin::wire::MessageReader reader;
+  if (awaited) reader.await_reply(*awaited);
+  std::vector<Incoming> messages = messages_of(before + "{\"seq\":9,\"value\":\"", 1 << 16, reader);
+  for (std::size_t left = length; left > 0;) {
+    const std::span<char> space = reader.free_space();
+    const std::size_t n = std::min(space.size(), left);
+    std::memset(space.data(), 'a', n);
+    reader.commit(n);
+    left -= n;
+    while (auto message = reader.next()) messages.push_back(std::move(*message));
+  }
+  for (Incoming& message : messages_of("\"}\n" + after, 1 << 16, reader))
+    messages.push_back(std::move(message));
+  return outcomes_of(messages) + (reader.holds_partial_message() ? "partial" : "whole");
+}
+
+// Limits this process to the address space it takes now and `headroom`.
+void leave_address_space(std::size_t headroom) {
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  rlimit limit{};
+  ::getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur =
+      static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + headroom;
+  ::setrlimit(RLIMIT_AS, &limit);
+}
+
+// A header line that the reader's memory cannot hold is dropped up to its
+// line end: its message arrives with a fault, and a reader awaiting a reply
+// is out of step until that reply's header, for the blocks it may have
+// announced. Each case runs in a child process short of address space.
+TEST(MessageReader, DropsAHeaderLineTooLongForMemoryAndStaysInStep) {
+#ifdef SANITIZED
+  GTEST_SKIP() << "an address-space limit leaves the sanitizers no room";
+#endif
+  constexpr std::size_t kHeadroom = std::size_t{64} << 20;
+  constexpr std::size_t kLength = std::size_t{160} << 20;
+  const std::string reply7 = "{\"seq\":7,\"value\":{\"bytes\":2}}\nok\n";
+  struct Case {
+    const char* label;
+    std::optional<std::uint64_t> awaited;
+    std::string before;
+    std::string after;
+    const char* outcomes;
+  };
+  const Case cases[] = {
+      {"a reader of requests", std::nullopt, "", reply7, "too large; reply 7; whole"},
+      {"a reader awaiting reply 7", 7, "", "a stray block\n" + reply7, "too large; reply 7; whole"},
+      // Out of step already: the long line is one more to drop, with no message.
+      {"a reader out of step", 7, "{\"seq\":6,\n", reply7, "unreadable; reply 7; whole"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EXIT(
+        {
+          leave_address_space(kHeadroom);
+          const std::string outcomes =
+              outcomes_around_long_header(c.awaited, c.before, kLength, c.after);
+          std::fprintf(stderr, "%s\n", outcomes.c_str());
+          std::_Exit(outcomes == c.outcomes ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
   }
 }
 

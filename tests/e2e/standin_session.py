@@ -1,10 +1,16 @@
 """A stand-in host and a sidecar attached to it, for tests that drive both
-through whole requests and read the host's state back."""
+through whole requests and read the host's state back. Every reply must meet
+docs/protocol.schema.json."""
 
 import json
 import os
 import shlex
 import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from reply_schema import ReplySchema  # noqa: E402
 
 SIDECAR = shlex.split(os.environ["SIDECAR"])
 STANDIN = shlex.split(os.environ["STANDIN"])
@@ -40,17 +46,24 @@ class Host:
 
 
 class Sidecar:
+    schema = None
+
     def __init__(self, env):
         self.proc = subprocess.Popen(SIDECAR, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      env=env)
         self.next_id = 0
+        if Sidecar.schema is None:
+            Sidecar.schema = ReplySchema()
 
     def request(self, method, **members):
         self.next_id += 1
-        request = dict(id=self.next_id, method=method, **members)
-        self.proc.stdin.write(json.dumps(request).encode() + b"\n")
+        line = json.dumps(dict(id=self.next_id, method=method, **members))
+        self.proc.stdin.write(line.encode() + b"\n")
         self.proc.stdin.flush()
-        return json.loads(self.proc.stdout.readline())
+        reply = self.proc.stdout.readline()
+        problem = self.schema.problem(line, reply)
+        assert problem is None, problem
+        return json.loads(reply)
 
     def close(self):
         self.proc.stdin.close()

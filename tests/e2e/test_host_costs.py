@@ -9,6 +9,7 @@ Each per-frame coefficient below is the number of distinct host reads that
 frame needs (its index plus each property once), so an exact match also shows
 that no frame property is read twice in a request."""
 
+import itertools
 import os
 import tempfile
 import unittest
@@ -54,11 +55,13 @@ UUID_SEARCH = 1
 NO_SELECTION = 2
 OBJECT_SELECTION = 3
 
-# select_range: activeDocument, activate(), textFrames, length; frame.layer
-# and the typename of the first object that is not a layer; hidden, locked,
-# selection, textRange, its start read, start, end, select(); visibleBounds,
-# views, [0], centerPoint; redraw().
-SELECT_CONSTANT = 4 + 2 + 8 + 4 + 1
+# select_range: activeDocument, activate(), textFrames, length; textRange,
+# the frame's contents (which bound the positions), its range's start read,
+# start, end, length read back (did the range narrow?); frame.parent and the
+# typename of the first object that is neither group nor layer; hidden,
+# locked, selection, select(); visibleBounds, views, [0], centerPoint;
+# redraw().
+SELECT_CONSTANT = 4 + 6 + 2 + 4 + 4 + 1
 # Each frame walked until the one sought: its index and name.
 PER_FRAME_WALKED = 2
 # Each enclosing group, then layer: typename, hidden or visible, locked,
@@ -74,12 +77,59 @@ REPLACE_CONSTANT = 2
 REPLACE_INDEX_CONSTANT = 2
 # Each frame walked while building the index: its index and name.
 PER_FRAME_INDEXED = 2
-# Each edit: textRange, start, end, contents (written); a guarded edit reads
-# contents too. Each frame edited: where its text begins (the first range's
-# start, read).
-PER_EDIT = 4
-PER_GUARD = 1
-PER_FRAME_EDITED = 1
+# Each edit: textRange, start, end, its length read back (did the range
+# narrow?), contents (written). A guard reads nothing more: the frame's text,
+# read once before any edit, holds the range's. Each frame edited, before any
+# edit: its contents (which bound every position), its textRange and where
+# its positions begin (start); where more than one frame is edited, also its
+# place in its story (characterOffset), by which the frames are ordered.
+PER_EDIT = 5
+PER_FRAME_EDITED = 3
+PLACE_OF_A_FRAME = 1
+# Where ranges have no start and end (older versions), an edit narrows its
+# range through characters, [start] and a length written instead: one more.
+NARROWING = {"start and end": ({}, PER_EDIT), "characters and length": ({"rangeStartEnd": False},
+                                                                          PER_EDIT + 1)}
+
+# apply_edits: activeDocument; textFrames and length once there is a group;
+# redraw() once anything was replaced.
+APPLY_CONSTANT = 1
+APPLY_INDEX_CONSTANT = 2
+APPLY_REDRAW = 1
+# Every frame is walked, so that an id two frames share is told: its index
+# and name.
+PER_FRAME_APPLY_INDEXED = 2
+# Each frame edited and each edit whose text differs as for replace_ranges;
+# an edit whose text already is the replacement costs nothing.
+
+# locate_selection: activeDocument, selection, typename, contents,
+# characterOffset, story, textFrames, length, [0] and its contents, path,
+# name. Each frame of the story before the one that holds the start: its
+# index and contents.
+LOCATE_CONSTANT = 12
+PER_STORY_FRAME_PASSED = 2
+
+
+def sizes():
+    """(frames, groups) for each document size and each count of frames
+    edited that it holds."""
+    for frames in FRAME_COUNTS:
+        for groups in (g for g in GROUP_COUNTS if g <= frames):
+            yield frames, groups
+
+
+def batch(frames, groups, *more):
+    """One group per frame edited, the last frame among them, so that an index
+    walks every frame; two edits per group, one guarded, and `more`."""
+    step = frames // groups
+    items = []
+    for g in range(groups):
+        object_id = str(frames - g * step)
+        items.append({"objectId": object_id, "start": 0, "end": 4, "replacement": "ABCD"})
+        items.append({"objectId": object_id, "start": 5, "end": 9, "expected": "efgh",
+                      "replacement": "EFGH"})
+        items += [dict(edit, objectId=object_id) for edit in more]
+    return items
 
 
 def frame(**members):
@@ -211,26 +261,17 @@ class HostCosts(unittest.TestCase):
         self.assertEqual(after["documents"][0]["activations"], 0)
 
     def test_replace_builds_one_index_and_pays_per_edit(self):
-        for frames in FRAME_COUNTS:
-            for groups in (g for g in GROUP_COUNTS if g <= frames):
-                with self.subTest(frames=frames, groups=groups):
-                    # One group per chosen frame, the last frame among them, so
-                    # the index walks every frame; two edits per group, one
-                    # guarded.
-                    step = frames // groups
-                    items = []
-                    for g in range(groups):
-                        object_id = str(frames - g * step)
-                        items.append({"objectId": object_id, "start": 0, "end": 4,
-                                      "replacement": "ABCD"})
-                        items.append({"objectId": object_id, "start": 5, "end": 9,
-                                      "expected": "efgh", "replacement": "EFGH"})
-                    reply, count = self.accesses(document([frame() for _ in range(frames)]),
-                                                 "replace_ranges", items=items)
-                    self.assertTrue(reply["result"]["replaced"])
-                    self.assertEqual(count, REPLACE_CONSTANT + REPLACE_INDEX_CONSTANT +
-                                     PER_FRAME_INDEXED * frames + PER_EDIT * 2 * groups +
-                                     PER_GUARD * groups + PER_FRAME_EDITED * groups)
+        for (frames, groups), (narrowing, (readings, per_edit)) in itertools.product(
+                sizes(), NARROWING.items()):
+            with self.subTest(frames=frames, groups=groups, narrowing=narrowing):
+                reply, count = self.accesses(
+                    document([frame() for _ in range(frames)], host=readings),
+                    "replace_ranges", items=batch(frames, groups))
+                self.assertTrue(reply["result"]["replaced"])
+                self.assertEqual(count, REPLACE_CONSTANT + REPLACE_INDEX_CONSTANT +
+                                 PER_FRAME_INDEXED * frames + per_edit * 2 * groups +
+                                 PER_FRAME_EDITED * groups +
+                                 (PLACE_OF_A_FRAME * groups if groups > 1 else 0))
 
     def test_replace_index_stops_once_every_id_is_found(self):
         for frames in FRAME_COUNTS:
@@ -247,6 +288,43 @@ class HostCosts(unittest.TestCase):
         reply, count = self.accesses(document([frame() for _ in range(10)]), "replace_ranges",
                                      items=[])
         self.assertEqual((reply["result"]["replaced"], count), (False, REPLACE_CONSTANT))
+
+    def test_apply_edits_walks_every_frame_once_and_pays_per_edit_that_changes_text(self):
+        unchanged = {"start": 4, "end": 5, "expected": " ", "replacement": " "}
+        for (frames, groups), (narrowing, (readings, per_edit)) in itertools.product(
+                sizes(), NARROWING.items()):
+            with self.subTest(frames=frames, groups=groups, narrowing=narrowing):
+                reply, count = self.accesses(
+                    document([frame() for _ in range(frames)], host=readings), "apply_edits",
+                    items=batch(frames, groups, unchanged))
+                self.assertEqual(reply["result"]["replaced"], 3 * groups)
+                self.assertEqual(count, APPLY_CONSTANT + APPLY_INDEX_CONSTANT +
+                                 PER_FRAME_APPLY_INDEXED * frames + per_edit * 2 * groups +
+                                 PER_FRAME_EDITED * groups +
+                                 (PLACE_OF_A_FRAME * groups if groups > 1 else 0) +
+                                 APPLY_REDRAW)
+        for frames in FRAME_COUNTS:
+            with self.subTest(frames=frames, found=False):
+                items = [{"objectId": "none", "start": 0, "end": 4, "replacement": "x"}]
+                reply, count = self.accesses(document([frame() for _ in range(frames)]),
+                                             "apply_edits", items=items)
+                self.assertEqual(reply["result"]["results"], [{"status": "no_frame"}])
+                self.assertEqual(count, APPLY_CONSTANT + APPLY_INDEX_CONSTANT +
+                                 PER_FRAME_APPLY_INDEXED * frames)
+        reply, count = self.accesses(document([frame() for _ in range(10)]), "apply_edits",
+                                     items=[])
+        self.assertEqual((reply["result"]["replaced"], count), (0, APPLY_CONSTANT))
+
+    def test_locate_selection_passes_the_story_frames_before_the_one_holding_it(self):
+        for frames in FRAME_COUNTS:
+            with self.subTest(frames=frames):
+                story = [frame(id=f"s{i}", name=f"S{i}") for i in range(frames)]
+                doc = document(story, stories=[[f"s{i}" for i in range(frames)]],
+                               selection={"frame": f"s{frames - 1}", "start": 0, "end": 4})
+                reply, count = self.accesses(doc, "locate_selection")
+                self.assertEqual((reply["result"]["objectId"], reply["result"]["start"]),
+                                 (f"S{frames - 1}", 0))
+                self.assertEqual(count, LOCATE_CONSTANT + PER_STORY_FRAME_PASSED * (frames - 1))
 
 
 if __name__ == "__main__":

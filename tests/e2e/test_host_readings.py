@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """The scripts under every reading of Illustrator the stand-in can play: each
 operation, on a story threaded through two frames, gives the same reply and
-leaves the same document whether the host counts a threaded frame's range
-positions from the start of its story or from the start of the frame; frames
+leaves the same text under every combination of the readings of threaded
+text (range positions counted from the story's start or the frame's; text
+that re-flows from frame to frame after an edit, or stays put; positions
+outside a frame's text refused, or clamped to the story; ranges with start
+and end, or, as in older versions, without them); frames
 are found alike whether the host tells them apart by uuid, by `==`, or
 (for the capture of a selection's story) not at all; and every operation
 answers alike whether DoJavaScript takes the mode that never shows the
 debugger or the script alone."""
 
+import itertools
 import os
 import re
 import tempfile
@@ -17,7 +21,11 @@ from standin_session import Host, Sidecar
 
 FIRST = "The first part, "  # 16 characters
 SECOND = "the second part."
-READINGS = {"story": {"rangesCountFromStory": True}, "frame": {"rangesCountFromStory": False}}
+# Every combination of the readings that change how a threaded frame's text
+# is reached (docs/standin.md, "Host readings").
+THREADED_READINGS = ("rangesCountFromStory", "textReflows", "positionsClamped", "rangeStartEnd")
+READINGS = [dict(zip(THREADED_READINGS, values))
+            for values in itertools.product((True, False), repeat=len(THREADED_READINGS))]
 
 
 def threaded(host_readings, selection=None):
@@ -37,36 +45,67 @@ def edit(object_id, start, end, replacement, expected=None):
     return item
 
 
-# (what, request, the reply's result or error code, frame contents after,
-# selection after: frame position, start, end in that frame's text).
+# (what, request, the reply's result or error code, the three frames'
+# contents after where text stays in its frame (where it re-flows, the
+# story's text is the first two joined), selection after: frame position,
+# start, end in that frame's text).
 CASES = [
     ("select in the second frame", ("select_range", {"objectId": "2", "start": 4, "end": 10}),
-     {"selected": True}, [FIRST, SECOND], (1, 4, 10)),
+     {"selected": True}, [FIRST, SECOND, "alone"], (1, 4, 10)),
     ("select at the end of the first frame",
      ("select_range", {"objectId": "1", "start": 10, "end": 16}),
-     {"selected": True}, [FIRST, SECOND], (0, 10, 16)),
+     {"selected": True}, [FIRST, SECOND, "alone"], (0, 10, 16)),
     ("select past the second frame's text",
      ("select_range", {"objectId": "2", "start": 0, "end": 17}), "internal_error",
-     [FIRST, SECOND], None),
+     [FIRST, SECOND, "alone"], None),
+    ("select from before the second frame's text",
+     ("select_range", {"objectId": "2", "start": -2, "end": 3}), "internal_error",
+     [FIRST, SECOND, "alone"], None),
     ("unguarded edit in the second frame",
      ("replace_ranges", {"items": [edit("2", 4, 10, "2nd")]}),
-     True, [FIRST, "the 2nd part."], None),
+     True, [FIRST, "the 2nd part.", "alone"], None),
     ("guarded edit in the second frame",
      ("replace_ranges", {"items": [edit("2", 4, 10, "2nd", "second")]}),
-     True, [FIRST, "the 2nd part."], None),
+     True, [FIRST, "the 2nd part.", "alone"], None),
     ("guard that holds only for the first frame's text",
      ("replace_ranges", {"items": [edit("2", 0, 3, "A", "The")]}),
-     "stale_text", [FIRST, SECOND], None),
+     "stale_text", [FIRST, SECOND, "alone"], None),
     ("insertion at the end of the first frame",
      ("replace_ranges", {"items": [edit("1", 16, 16, "X")]}),
-     True, [FIRST + "X", SECOND], None),
+     True, [FIRST + "X", SECOND, "alone"], None),
     ("edits in both frames, the first frame's growing",
      ("replace_ranges", {"items": [edit("1", 4, 9, "opening", "first"),
                                    edit("2", 11, 15, "half", "part")]}),
-     True, ["The opening part, ", "the second half."], None),
+     True, ["The opening part, ", "the second half.", "alone"], None),
+    ("unguarded edits in both frames, the first frame's growing",
+     ("replace_ranges", {"items": [edit("1", 4, 9, "opening"), edit("2", 11, 15, "half")]}),
+     True, ["The opening part, ", "the second half.", "alone"], None),
+    ("edits in both frames, the first frame's shrinking",
+     ("replace_ranges", {"items": [edit("1", 4, 10, "", "first "),
+                                   edit("2", 4, 11, "", "second ")]}),
+     True, ["The part, ", "the part.", "alone"], None),
+    ("an end past the first frame's text, after an edit elsewhere",
+     ("replace_ranges", {"items": [edit("3", 0, 5, "ALONE"), edit("1", 10, 20, "X")]}),
+     "internal_error", [FIRST, SECOND, "ALONE"], None),
+    ("a start before the second frame's text",
+     ("replace_ranges", {"items": [edit("2", -2, 3, "X")]}),
+     "internal_error", [FIRST, SECOND, "alone"], None),
+    ("a position with a fraction",
+     ("replace_ranges", {"items": [edit("2", 1.5, 3, "X")]}),
+     "internal_error", [FIRST, SECOND, "alone"], None),
     ("a position that is not a number",
      ("replace_ranges", {"items": [edit("2", "4", 10, "2nd")]}),
-     "internal_error", [FIRST, SECOND], None),
+     "internal_error", [FIRST, SECOND, "alone"], None),
+    ("each edit answered, in both frames, the first frame's growing",
+     ("apply_edits", {"items": [edit("2", 11, 15, "half", "part"),
+                                edit("1", 4, 9, "opening", "first"),
+                                edit("2", 0, 3, "A", "The"), edit("1", 16, 16, "!")]}),
+     [{"status": "replaced"}, {"status": "replaced"}, {"status": "stale", "found": "the"},
+      {"status": "replaced"}], ["The opening part, !", "the second half.", "alone"], None),
+    ("an edit past the second frame's text reaches no other frame",
+     ("apply_edits", {"items": [edit("2", 10, 17, "x"), edit("3", 0, 5, "ALONE")]}),
+     [{"status": "refused", "reason": "end 17 lies outside the text (0 to 16)"},
+      {"status": "replaced"}], [FIRST, SECOND, "ALONE"], None),
 ]
 
 
@@ -94,35 +133,131 @@ class Session(unittest.TestCase):
 
 
 class ThreadedStories(Session):
-    def test_each_operation_changes_the_same_text_under_both_readings(self):
+    def test_each_operation_changes_the_same_text_under_every_reading(self):
         for what, (method, members), outcome, contents, selection in CASES:
-            for reading, host_readings in READINGS.items():
-                with self.subTest(what, reading=reading):
+            for host_readings in READINGS:
+                with self.subTest(what, **host_readings):
                     self.host.open(threaded(host_readings))
                     reply = self.sidecar.request(method, **members)
                     if isinstance(outcome, str):
                         self.assertEqual(reply["error"]["code"], outcome, reply)
+                    elif method == "apply_edits":
+                        self.assertEqual(reply["result"]["results"], outcome, reply)
                     elif method == "replace_ranges":
                         self.assertEqual(reply["result"]["replaced"], outcome, reply)
                     else:
                         self.assertEqual(reply["result"], outcome, reply)
                     state = self.active()
-                    self.assertEqual([f["contents"] for f in state["frames"][:2]], contents)
+                    texts = [f["contents"] for f in state["frames"]]
+                    self.assertEqual(["".join(texts[:2]), texts[2]],
+                                     ["".join(contents[:2]), contents[2]])
+                    if not host_readings["textReflows"]:
+                        self.assertEqual(texts, contents)
                     if selection:
                         selected = state["selection"]
                         self.assertEqual((selected["frame"], selected["start"], selected["end"]),
                                          selection)
 
-    def test_captures_count_as_the_contract_says_under_both_readings(self):
-        for reading, host_readings in READINGS.items():
-            with self.subTest(reading=reading):
+    def test_a_focus_outside_the_frame_changes_nothing(self):
+        for host_readings in READINGS:
+            with self.subTest(**host_readings):
+                shut = {"name": "Shut.ai", "host": host_readings,
+                        "layers": [{"id": "off", "visible": False, "locked": True}],
+                        "frames": [{"id": "a", "layer": "off", "hidden": True, "locked": True,
+                                    "contents": "hidden"}, {"id": "b", "contents": "shown"}],
+                        "selection": {"frame": "b", "start": 0, "end": 5}}
+                self.host.open(shut)
+                before = self.active()
+                # An older host has no range at the frame's very end.
+                ends = [] if host_readings["rangeStartEnd"] else [(6, 6)]
+                for start, end in [(-1, 2), (2, 7), (3, 2)] + ends:
+                    reply = self.sidecar.request("select_range", objectId="1", start=start,
+                                                 end=end)
+                    self.assertEqual(reply["error"]["code"], "internal_error", reply)
+                after = self.active()
+                for part in ("layers", "frames", "selection"):
+                    self.assertEqual(after[part], before[part], part)
+
+    def test_captures_count_as_the_contract_says_under_every_reading(self):
+        for host_readings in READINGS:
+            with self.subTest(**host_readings):
                 self.host.open(threaded(host_readings,
                                         {"frame": "two", "start": 4, "end": 10}))
                 selected = self.sidecar.request("capture_selected_text")["result"]
                 self.assertEqual((selected["text"], selected["object_id"], selected["start"],
                                   selected["end"]), ("second", "1", 20, 26))
+                located = self.sidecar.request("locate_selection")["result"]
+                self.assertEqual((located["text"], located["objectId"], located["start"],
+                                  located["end"], located["spans_frames"]),
+                                 ("second", "2", 4, 10, False))
                 frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
                 self.assertEqual([f["rawText"] for f in frames], [FIRST, SECOND, "alone"])
+
+
+# (what, the frame's text and its styled runs, the edit, the text and styled
+# runs after): every character a correction keeps keeps its style, under
+# every reading.
+FORMATTING = [
+    ("a bold first letter, the third corrected", "R\u1ea5t vui \u0111\u01b0\u01a1c g\u1eb7p",
+     [("Bold", 8, 9)], edit("1", 8, 12, "\u0111\u01b0\u1ee3c", "\u0111\u01b0\u01a1c"),
+     "R\u1ea5t vui \u0111\u01b0\u1ee3c g\u1eb7p", [("Bold", 8, 9)]),
+    ("a letter inserted after an italic one", "the color red", [("Italic", 7, 8)],
+     edit("1", 4, 9, "colour", "color"), "the colour red", [("Italic", 7, 9)]),
+    ("two letters swapped in a word of three styles", "teh end",
+     [("Bold", 0, 1), ("Italic", 1, 2)], edit("1", 0, 3, "the"), "the end",
+     [("Bold", 0, 1), ("Italic", 1, 3)]),
+    ("a letter beyond U+FFFF changed", "a \U0001f600 b", [("Bold", 0, 1)],
+     edit("1", 0, 6, "a \U0001f601 b"), "a \U0001f601 b", [("Bold", 0, 1)]),
+    ("the same text again", "same", [("Bold", 1, 2)], edit("1", 0, 4, "same"), "same",
+     [("Bold", 1, 2)]),
+    ("an insertion at the frame's end", "cat", [("Bold", 2, 3)], edit("1", 0, 3, "cats"),
+     "cats", [("Bold", 2, 4)]),
+]
+
+
+class Formatting(Session):
+    """A range's new contents take the formatting at the range's start: a
+    correction assigns only what differs, so the letters it keeps keep
+    theirs."""
+
+    def test_a_correction_keeps_the_style_of_every_letter_it_keeps(self):
+        for what, text, runs, item, after, runs_after in FORMATTING:
+            for host_readings, method in itertools.product(READINGS,
+                                                           ("replace_ranges", "apply_edits")):
+                with self.subTest(what, method=method, **host_readings):
+                    self.host.open({"name": "Styled.ai", "host": host_readings, "frames": [
+                        {"contents": text, "styles": [
+                            {"style": style, "start": start, "end": end}
+                            for style, start, end in runs]}]})
+                    reply = self.sidecar.request(method, items=[item])
+                    self.assertIn(reply["result"]["replaced"], (True, 1), reply)
+                    frame = self.active()["frames"][0]
+                    self.assertEqual(frame["contents"], after)
+                    self.assertEqual([(r["style"], r["start"], r["end"]) for r in frame["styles"]],
+                                     runs_after)
+
+
+class Persistence(Session):
+    """Whether the document is stored in a file, from its `path`: a File
+    object whose text form is its folder, empty while it is unsaved, or that
+    text itself where the host gives plain texts."""
+
+    def test_a_document_is_persistent_when_its_path_names_a_folder(self):
+        paths = {"a folder": ("/work", True), "the empty text": ("", False),
+                 "null": (None, True), "none": (..., False)}
+        for as_file in (True, False):
+            for what, (path, persistent) in paths.items():
+                with self.subTest(what, pathIsFile=as_file):
+                    document = threaded({"pathIsFile": as_file},
+                                        {"frame": "one", "start": 0, "end": 3})
+                    if path is ...:
+                        del document["path"]
+                    else:
+                        document["path"] = path
+                    self.host.open(document)
+                    for method in ("capture_selected_text", "locate_selection"):
+                        reply = self.sidecar.request(method)
+                        self.assertEqual(reply["result"]["persistent"], persistent, reply)
 
 
 # Hosts that tell frames apart: by uuid (recent ones), by `==` alone (older
@@ -152,6 +287,15 @@ class Identity(Session):
                 selected = self.sidecar.request("capture_selected_text")["result"]
                 self.assertEqual((selected["object_id"], selected["start"]), (object_id, 5))
 
+    def test_the_frame_holding_the_selection_is_found_wherever_the_host_can_tell_frames_apart(
+            self):
+        for identity, (host_readings, object_id) in IDENTITIES.items():
+            with self.subTest(identity=identity):
+                self.host.open(layered(host_readings))
+                located = self.sidecar.request("locate_selection")["result"]
+                self.assertEqual((located["objectId"], located["start"]),
+                                 ("4" if object_id else "", 0))
+
     def test_frames_and_their_layers_are_captured_alike_by_every_host(self):
         for identity, (host_readings, _) in IDENTITIES.items():
             with self.subTest(identity=identity):
@@ -161,45 +305,76 @@ class Identity(Session):
                                  [("3", "Shown"), ("Named", "Shown")])
 
 
-GROUPED = {
-    "name": "Grouped.ai",
-    "layers": [{"id": "art", "name": "Art"}],
-    "groups": [{"id": "outer", "layer": "art", "locked": True},
-               {"id": "inner", "group": "outer", "hidden": True, "clipped": True}],
-    "frames": [{"id": "loose", "layer": "art", "contents": "loose"},
-               {"id": "deep", "name": "Deep", "group": "inner", "contents": "teh text"}],
+def shut_in(host_readings, where, layers, groups):
+    """A frame named Deep, `where` it stands, with its layers and groups."""
+    return {"name": "Shut in.ai", "host": host_readings, "layers": layers,
+            "groups": list(groups),
+            "frames": [{"id": "loose", "layer": "art", "contents": "loose"},
+                       dict(where, id="deep", name="Deep", contents="teh text")]}
+
+
+# Frames that the capture reads (their own flags and their own layer's are
+# clear) and that Illustrator keeps from being changed until the groups and
+# layers around them are opened: (where the frame stands, the layers, the
+# groups, whether a hidden or locked group is around it, which refuses a
+# correction under every reading).
+ART = {"id": "art", "name": "Art"}
+SHUT_IN = {
+    "a hidden group in a locked one":
+        ({"group": "inner"}, [ART],
+         [{"id": "outer", "layer": "art", "locked": True},
+          {"id": "inner", "group": "outer", "hidden": True, "clipped": True}], True),
+    "a sublayer of a locked layer":
+        ({"layer": "sub"}, [ART, {"id": "top", "locked": True, "layers": [{"id": "sub"}]}], [],
+         False),
+    "a group on a sublayer of a hidden layer":
+        ({"group": "g"}, [ART, {"id": "top", "visible": False, "layers": [{"id": "sub"}]}],
+         [{"id": "g", "layer": "sub"}], False),
+    "a hidden group on a sublayer of a locked, hidden layer":
+        ({"group": "g"},
+         [ART, {"id": "top", "visible": False, "locked": True, "layers": [{"id": "sub"}]}],
+         [{"id": "g", "layer": "sub", "hidden": True}], True),
 }
 
 
-class Groups(Session):
-    """A frame inside a hidden group within a locked one: captured by its own
-    flags and its own layer; select_range reveals and unlocks the groups, after
-    which the frame can be corrected. Illustrator changes no text inside a
-    hidden or locked group."""
+class ShutIn(Session):
+    """A frame inside hidden or locked groups or layers: captured by its own
+    flags and its own layer; correcting it fails until select_range has
+    opened what is around it, from the outermost in (Illustrator changes
+    nothing inside a hidden or locked group or layer, their flags included),
+    after which the frame can be corrected."""
 
-    def test_select_range_opens_the_groups_that_keep_a_correction_out(self):
-        self.host.open(GROUPED)
-        frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
-        self.assertEqual([f["objectId"] for f in frames], ["1", "Deep"])
-        fix = {"items": [edit("Deep", 0, 3, "the", "teh")]}
-        refused = self.sidecar.request("replace_ranges", **fix)
-        self.assertEqual(refused["error"]["code"], "internal_error")
-        self.assertIn("hidden or locked group", refused["error"]["message"])
-        self.assertEqual(self.sidecar.request("select_range", objectId="Deep", start=0, end=3),
-                         {"id": self.sidecar.next_id, "ok": True, "result": {"selected": True}})
-        state = self.active()
-        self.assertEqual([(g["id"], g["hidden"], g["locked"]) for g in state["groups"]],
-                         [("outer", False, False), ("inner", False, False)])
-        self.assertEqual(state["selection"]["text"], "teh")
-        self.assertTrue(self.sidecar.request("replace_ranges", **fix)["result"]["replaced"])
-        self.assertEqual(self.active()["frames"][1]["contents"], "the text")
+    def test_select_range_opens_what_keeps_a_correction_out(self):
+        for refuses in (True, False):
+            for what, (where, layers, groups, in_a_shut_group) in SHUT_IN.items():
+                with self.subTest(what, ancestorsRefuseChanges=refuses):
+                    self.host.open(shut_in({"ancestorsRefuseChanges": refuses}, where, layers,
+                                           groups))
+                    frames = self.sidecar.request("capture_document_frames")["result"]["frames"]
+                    self.assertEqual([f["objectId"] for f in frames], ["1", "Deep"])
+                    fix = {"items": [edit("Deep", 0, 3, "the", "teh")]}
+                    if refuses or in_a_shut_group:
+                        refused = self.sidecar.request("replace_ranges", **fix)
+                        self.assertEqual(refused["error"]["code"], "internal_error", refused)
+                    self.assertEqual(
+                        self.sidecar.request("select_range", objectId="Deep", start=0, end=3),
+                        {"id": self.sidecar.next_id, "ok": True, "result": {"selected": True}})
+                    state = self.active()
+                    self.assertTrue(all(not g["hidden"] and not g["locked"]
+                                        for g in state["groups"]), state["groups"])
+                    self.assertEqual(state["selection"]["text"], "teh")
+                    self.assertTrue(
+                        self.sidecar.request("replace_ranges", **fix)["result"]["replaced"])
+                    self.assertEqual(self.active()["frames"][1]["contents"], "the text")
 
 
 # Every scripted operation, on the threaded story with a selection in its
 # second frame.
 OPERATIONS = [("capture_document_frames", {}), ("capture_selected_text", {}),
+              ("locate_selection", {}),
               ("select_range", {"objectId": "2", "start": 4, "end": 10}),
-              ("replace_ranges", {"items": [edit("2", 4, 10, "2nd", "second")]})]
+              ("replace_ranges", {"items": [edit("2", 4, 10, "2nd", "second")]}),
+              ("apply_edits", {"items": [edit("1", 4, 9, "1st", "first")]})]
 
 
 class ScriptAlone(Session):

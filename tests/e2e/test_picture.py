@@ -121,6 +121,20 @@ class Picture(unittest.TestCase):
     def legend(self, svg):
         return [t for t in svg.iter(SVG + "tspan") if t.text == "abc"]
 
+    def test_characters_in_a_style_of_their_own_stand_out(self):
+        self.host.control({"command": "open", "document": {
+            "name": "Styled.ai", "frames": [{
+                "id": "f", "contents": "b\u01b0\u01a1c ch\u00e2n",
+                "styles": [{"style": "Bold", "start": 0, "end": 1},
+                           {"style": "Italic", "start": 5, "end": 7}]}],
+            "selection": {"frame": "f", "start": 4, "end": 6}}})
+        svg = self.picture()
+        marked = [(t.get("class"), t.text) for t in svg.iter(SVG + "tspan")
+                  if t.get("class") in ("styled", "selected", "selected styled")
+                  and t not in self.legend(svg)]
+        self.assertEqual(marked, [("styled", "b"), ("selected", " "), ("selected styled", "c"),
+                                  ("styled", "h")])
+
     def test_sample_shows_every_frame_the_selection_and_what_capture_leaves_out(self):
         svg = self.picture()
         state = self.document_state()

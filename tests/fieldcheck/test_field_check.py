@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The field check run as a user runs it, against the stand-in host with a
-document of the user's open: under every host reading the stand-in plays,
-every promise holds, the report beside the program says which reading it met,
+document of the user's open: under plays of the host readings the stand-in
+plays in which every two readings meet in each combination, every promise holds, the report beside the program says which reading it met,
 and the user's document is as it was. In a console it asks for a dialog and
 records a busy host. A host that breaks a promise (a planted fault) fails the
 check, and the report names the promise.
@@ -27,12 +27,26 @@ DOCUMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", 
 TIMEOUT = 600
 UNDER_WINE = CHECK[0] == "wine"
 
-# The host readings the stand-in can play (docs/standin.md, "Host readings"):
-# each combination of those the scripts must hold under, and the host whose
-# DoJavaScript takes the script alone.
-READINGS = [dict(zip(("rangesCountFromStory", "uuid", "sameWrapper"), values))
-            for values in itertools.product((True, False), repeat=3)]
-READINGS.append({"scriptOnly": True})
+# The host readings the stand-in can play (docs/standin.md, "Host readings")
+# that the scripts must hold under, each with its default.
+DEFAULTS = {"rangesCountFromStory": True, "uuid": True, "sameWrapper": False,
+            "textReflows": True, "positionsClamped": True, "rangeStartEnd": True,
+            "ancestorsRefuseChanges": True, "pathIsFile": True}
+
+
+def pairwise(defaults):
+    """Six plays of the readings in which every two of them meet in all four
+    combinations of their default and the other reading. The readings are
+    columns, each a word of six bits with three set and the first clear: two
+    such words share a set bit, and each has a set bit where the other has
+    none."""
+    words = list(itertools.combinations(range(1, 6), 3))[:len(defaults)]
+    return [{name: default != (row in word) for (name, default), word in zip(defaults.items(), words)}
+            for row in range(6)]
+
+
+# Those plays, and the host whose DoJavaScript takes the script alone.
+READINGS = pairwise(DEFAULTS) + [{"scriptOnly": True}]
 
 
 class Host:
@@ -160,15 +174,27 @@ class FieldCheckTest(unittest.TestCase):
         # The report states which of the host's possible readings it met.
         readings = facts["readings met"]
         print("readings met:", json.dumps(readings, ensure_ascii=False))
-        self.assertEqual(len(readings), 7, readings)
+        self.assertEqual(len(readings), 12, readings)
         met = {"rangesCountFromStory": readings["ranges in a threaded story's later frame"]
                == "story-relative",
                "uuid": readings["uuid"] == "present",
                "sameWrapper": readings["identity"] == "one object for every read",
-               "scriptOnly": readings["DoJavaScript with the never-debug mode"] == "refused"}
-        expected = {"rangesCountFromStory": True, "uuid": True, "sameWrapper": False,
-                    "scriptOnly": False, **played}
+               "scriptOnly": readings["DoJavaScript with the never-debug mode"] == "refused",
+               "textReflows": readings["threaded text after an edit"] == "re-flows",
+               "positionsClamped": readings["positions outside a frame's text"]
+               == "clamped to the story",
+               "rangeStartEnd": readings["text ranges' start"] == "present",
+               "ancestorsRefuseChanges": readings["what is on a locked layer"]
+               == "cannot be changed",
+               "pathIsFile": readings["path of an unsaved document"] == "object"}
+        expected = {**DEFAULTS, "scriptOnly": False, **played}
+        if not expected["rangeStartEnd"]:
+            # Where ranges have no start, where it counts from cannot be seen.
+            self.assertEqual(readings["ranges in a threaded story's later frame"],
+                             "not measured: ranges have no start")
+            del met["rangesCountFromStory"], expected["rangesCountFromStory"]
         self.assertEqual(met, expected)
+        self.assertEqual(readings["an LF in new text"], "as LF")
         self.assertEqual(readings["groups"], "made")
         self.assertTrue(any(check["part"] == "sidecar" for check in checks(report, "pass")))
         for name in ("1000 frames: sidecar operations", "5000 frames: sidecar operations"):

@@ -17,6 +17,7 @@
 
 namespace {
 
+using json::detail::Expansion;
 using json::detail::Utf8Check;
 
 // Strict UTF-8, the plain way.
@@ -139,40 +140,74 @@ Text random_text(std::mt19937& random, std::size_t characters, bool lone_surroga
   return text;
 }
 
-TEST(LongText, EveryWayOfCheckingUtf8AgreesWithTheModel) {
+// Each way of checking UTF-8, and each way of expanding, is a test of its
+// own: a way the processor lacks is skipped, and says so. The names are in
+// the order of their enumeration.
+const char* name_of(Utf8Check way) {
+  constexpr const char* kNames[] = {"by_character", "by_16_bytes", "by_32_bytes", "by_64_bytes"};
+  return kNames[static_cast<int>(way)];
+}
+
+const char* name_of(Expansion way) {
+  constexpr const char* kNames[] = {"portable", "sse2", "avx2", "avx512"};
+  return kNames[static_cast<int>(way)];
+}
+
+class Utf8CheckWay : public testing::TestWithParam<Utf8Check> {
+ protected:
+  void SetUp() override {
+    if (!json::detail::can_check_utf8(GetParam()))
+      GTEST_SKIP() << "this processor cannot check UTF-8 " << name_of(GetParam());
+  }
+};
+INSTANTIATE_TEST_SUITE_P(LongText, Utf8CheckWay,
+                         testing::Values(Utf8Check::by_character, Utf8Check::by_16_bytes,
+                                         Utf8Check::by_32_bytes, Utf8Check::by_64_bytes),
+                         [](const auto& info) { return std::string(name_of(info.param)); });
+
+class ExpansionWay : public testing::TestWithParam<Expansion> {
+ protected:
+  void SetUp() override {
+    if (!json::detail::can_expand(GetParam()))
+      GTEST_SKIP() << "this processor cannot expand text the " << name_of(GetParam()) << " way";
+  }
+};
+INSTANTIATE_TEST_SUITE_P(LongText, ExpansionWay,
+                         testing::Values(Expansion::portable, Expansion::sse2, Expansion::avx2,
+                                         Expansion::avx512),
+                         [](const auto& info) { return std::string(name_of(info.param)); });
+
+TEST_P(Utf8CheckWay, AgreesWithTheModel) {
   // Every first and second byte, with third and fourth bytes at the edges
   // of each range, placed at every offset around the 16-, 32- and 64-byte
   // blocks' ends.
   const unsigned char edges[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
-  for (Utf8Check way : {Utf8Check::by_character, Utf8Check::by_16_bytes, Utf8Check::by_32_bytes,
-                        Utf8Check::by_64_bytes}) {
-    if (!json::detail::can_check_utf8(way)) continue;
-    std::size_t case_number = 0;
-    int failures = 0;
-    for (int first = 0x80; first <= 0xFF; ++first) {
-      for (int second = 0; second <= 0xFF; ++second) {
-        for (unsigned char third : edges) {
-          for (unsigned char fourth : edges) {
-            // Ending one to four bytes into the sequence, so that sequences
-            // cut short by the end of the text are met too.
-            const std::size_t at = 12 + case_number % 56;
-            std::string text(at, 'x');
-            text += {static_cast<char>(first), static_cast<char>(second), static_cast<char>(third),
-                     static_cast<char>(fourth)};
-            text.resize(at + 1 + case_number++ % 4);
-            const bool expected = model_is_utf8(text);
-            const bool checked = json::detail::is_valid_utf8(
-                way, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-            if (checked != expected && ++failures <= 5) {
-              ADD_FAILURE() << "way " << static_cast<int>(way) << ", bytes " << first << " "
-                            << second << " " << int{third} << " " << int{fourth} << " at " << at;
-            }
+  const Utf8Check way = GetParam();
+  std::size_t case_number = 0;
+  int failures = 0;
+  for (int first = 0x80; first <= 0xFF; ++first) {
+    for (int second = 0; second <= 0xFF; ++second) {
+      for (unsigned char third : edges) {
+        for (unsigned char fourth : edges) {
+          // Ending one to four bytes into the sequence, so that sequences
+          // cut short by the end of the text are met too.
+          const std::size_t at = 12 + case_number % 56;
+          std::string text(at, 'x');
+          text += {static_cast<char>(first), static_cast<char>(second), static_cast<char>(third),
+                   static_cast<char>(fourth)};
+          text.resize(at + 1 + case_number++ % 4);
+          const bool expected = model_is_utf8(text);
+          const bool checked = json::detail::is_valid_utf8(
+              way, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+          if (checked != expected && ++failures <= 5) {
+            ADD_FAILURE() << "way " << static_cast<int>(way) << ", bytes " << first << " " << second
+                          << " " << int{third} << " " << int{fourth} << " at " << at;
           }
         }
       }
     }
-    EXPECT_EQ(failures, 0);
   }
+  EXPECT_EQ(failures, 0);
 }
 
 TEST(LongText, WriterEscapesLikeTheModel) {
@@ -191,7 +226,7 @@ TEST(LongText, WriterEscapesLikeTheModel) {
 
 // A text written by runs of one way of expansion, each stop written as the
 // writer writes it.
-std::string expanded(json::detail::Expansion way, std::string_view text) {
+std::string expanded(Expansion way, std::string_view text) {
   std::string out(6 * text.size() + 2 + json::detail::kExpansionSlack, '\0');
   auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
@@ -207,35 +242,32 @@ std::string expanded(json::detail::Expansion way, std::string_view text) {
   return out;
 }
 
-TEST(LongText, EveryWayOfExpandingAgreesWithTheModel) {
-  using json::detail::Expansion;
+TEST_P(ExpansionWay, AgreesWithTheModel) {
   std::mt19937 random(5);
-  for (Expansion way : {Expansion::portable, Expansion::sse2, Expansion::avx2, Expansion::avx512}) {
-    if (!json::detail::can_expand(way)) continue;
-    for (std::size_t characters : {0, 1, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 130, 200, 5000}) {
-      for (int round = 0; round < 40; ++round) {
-        const Text text = random_text(random, characters, round % 4 == 3);
-        ASSERT_EQ(expanded(way, text.bytes), text.written)
-            << "way " << static_cast<int>(way) << ", " << characters << " characters, round "
-            << round;
-      }
+  const Expansion way = GetParam();
+  for (std::size_t characters : {0, 1, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 130, 200, 5000}) {
+    for (int round = 0; round < 40; ++round) {
+      const Text text = random_text(random, characters, round % 4 == 3);
+      ASSERT_EQ(expanded(way, text.bytes), text.written)
+          << "way " << static_cast<int>(way) << ", " << characters << " characters, round "
+          << round;
     }
-    // Characters beyond ASCII at every offset around the blocks' ends,
-    // between runs of plain letters of every length.
-    for (std::string_view character : {"\xc3\xa9", "\xe1\xbb\x87", "\xed\xa0\x80"}) {
-      for (std::size_t at = 0; at < 140; ++at) {
-        std::string text(at, 'a');
-        for (int i = 0; i < 12; ++i) text.append(character);
-        text.append(40, 'b');
-        std::string written = std::string(at, 'a');
-        const std::string escape = character.size() == 2    ? "\\u00e9"
-                                   : character[1] == '\xbb' ? "\\u1ec7"
-                                                            : "\\ud800";
-        for (int i = 0; i < 12; ++i) written += escape;
-        written.append(40, 'b');
-        ASSERT_EQ(expanded(way, text), '"' + written + '"')
-            << "way " << static_cast<int>(way) << " at " << at;
-      }
+  }
+  // Characters beyond ASCII at every offset around the blocks' ends,
+  // between runs of plain letters of every length.
+  for (std::string_view character : {"\xc3\xa9", "\xe1\xbb\x87", "\xed\xa0\x80"}) {
+    for (std::size_t at = 0; at < 140; ++at) {
+      std::string text(at, 'a');
+      for (int i = 0; i < 12; ++i) text.append(character);
+      text.append(40, 'b');
+      std::string written = std::string(at, 'a');
+      const std::string escape = character.size() == 2    ? "\\u00e9"
+                                 : character[1] == '\xbb' ? "\\u1ec7"
+                                                          : "\\ud800";
+      for (int i = 0; i < 12; ++i) written += escape;
+      written.append(40, 'b');
+      ASSERT_EQ(expanded(way, text), '"' + written + '"')
+          << "way " << static_cast<int>(way) << " at " << at;
     }
   }
 }
@@ -272,32 +304,29 @@ std::string host_escaped(std::mt19937& random, std::string_view text) {
   return out;
 }
 
-TEST(LongText, EveryWayWritesAKeptTextAsItsValues) {
-  using json::detail::Expansion;
+TEST_P(ExpansionWay, WritesAKeptTextAsItsValues) {
   std::mt19937 random(17);
-  for (Expansion way : {Expansion::portable, Expansion::sse2, Expansion::avx2, Expansion::avx512}) {
-    if (!json::detail::can_expand(way)) continue;
-    const json::detail::ForcedExpansion forced(way);
-    for (std::size_t characters : {0, 1, 31, 33, 63, 65, 200, 2000}) {
-      for (int round = 0; round < 30; ++round) {
-        std::string text = "[\"";
-        text += host_escaped(random, random_text(random, characters, false).bytes);
-        text += "\", \"";
-        text += host_escaped(random, std::string(round % 7, '\\') + "\"\\n\\\\r");
-        text += "\"]";
-        const json::Value kept = json::parse_to_pass_on(text);
-        const std::string written = json::write(kept);
-        ASSERT_EQ(written, json::write(json::parse(text)))
-            << "way " << static_cast<int>(way) << ": " << text;
-        ASSERT_EQ(kept.as_json_text().written_size(), written.size()) << text;
-      }
-      // A name spelt apart, its escape passed by a scan that sees far enough
-      // ahead, is still the same name: the values keep the last member.
-      const std::string names =
-          R"({"a\nb": 1, "a\u000ab": 2, "after": ")" + std::string(characters, '.') + R"("})";
-      ASSERT_EQ(json::write(json::parse_to_pass_on(names)), json::write(json::parse(names)))
-          << "way " << static_cast<int>(way) << ": " << names;
+  const Expansion way = GetParam();
+  const json::detail::ForcedExpansion forced(way);
+  for (std::size_t characters : {0, 1, 31, 33, 63, 65, 200, 2000}) {
+    for (int round = 0; round < 30; ++round) {
+      std::string text = "[\"";
+      text += host_escaped(random, random_text(random, characters, false).bytes);
+      text += "\", \"";
+      text += host_escaped(random, std::string(round % 7, '\\') + "\"\\n\\\\r");
+      text += "\"]";
+      const json::Value kept = json::parse_to_pass_on(text);
+      const std::string written = json::write(kept);
+      ASSERT_EQ(written, json::write(json::parse(text)))
+          << "way " << static_cast<int>(way) << ": " << text;
+      ASSERT_EQ(kept.as_json_text().written_size(), written.size()) << text;
     }
+    // A name spelt apart, its escape passed by a scan that sees far enough
+    // ahead, is still the same name: the values keep the last member.
+    const std::string names =
+        R"({"a\nb": 1, "a\u000ab": 2, "after": ")" + std::string(characters, '.') + R"("})";
+    ASSERT_EQ(json::write(json::parse_to_pass_on(names)), json::write(json::parse(names)))
+        << "way " << static_cast<int>(way) << ": " << names;
   }
 }
 

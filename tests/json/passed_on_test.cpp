@@ -1,5 +1,6 @@
 // Values kept as their checked text: where the text cannot stand for its
 // values, and the members a reader of requests builds, keeps and drops.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,27 @@ TEST(PassedOn, AQuotedTextWritesAsTheStringOfItsWriting) {
   }
 }
 
+TEST(PassedOn, AKeptTextTellsItsTypeAndAnEmptyContainerWithoutBeingRead) {
+  struct Case {
+    const char* text;
+    json::Type type;
+    bool empty_container;
+  };
+  const Case cases[] = {
+      {" [ \r\n\t ] ", json::Type::array, true}, {"{}", json::Type::object, true},
+      {"[[]]", json::Type::array, false},        {R"( {"a": {}} )", json::Type::object, false},
+      {R"("[]")", json::Type::string, false},    {" -0 ", json::Type::integer, false},
+      {"1e2", json::Type::number, false},        {"-Infinity", json::Type::number, false},
+      {"false", json::Type::boolean, false},     {"null", json::Type::null, false},
+  };
+  for (const Case& c : cases) {
+    const json::Value kept = json::parse_to_pass_on(c.text);
+    ASSERT_TRUE(kept.is_json_text()) << c.text;
+    EXPECT_EQ(kept.as_json_text().type(), c.type) << c.text;
+    EXPECT_EQ(kept.as_json_text().is_empty_container(), c.empty_container) << c.text;
+  }
+}
+
 TEST(PassedOn, CopiesShareTheText) {
   const json::Value text = json::parse_to_pass_on("[" + std::string(1000, '1') + "]");
   const json::Value copy = text;  // NOLINT(performance-unnecessary-copy-initialization)
@@ -111,6 +133,17 @@ TEST(Members, ReadsTheNamedKeepsThePassedOnAndDropsTheRest) {
   EXPECT_TRUE(members[2].second.is_json_text());  // a container, read only for its type
   EXPECT_EQ(members[2].second.json_type(), json::Type::array);
   EXPECT_EQ(json::write(members[2].second), R"([{"start": 1}])");
+}
+
+TEST(Members, TellsTheNameOfTheFirstMemberDropped) {
+  std::optional<std::string> dropped;
+  json::parse_members(R"({"id": 1, "method": "m", "items": [], "\u00e9t\u00e9": {"x": 1}, "b": 2})",
+                      kRead, kPassedOn, &dropped);
+  EXPECT_EQ(dropped, std::optional<std::string>("\u00e9t\u00e9"));
+  dropped = "stale";
+  json::parse_members(R"({"id": 1, "method": "m", "items": {"nested": 1}})", kRead, kPassedOn,
+                      &dropped);
+  EXPECT_EQ(dropped, std::nullopt);
 }
 
 TEST(Members, TheLastOfARepeatedNameCountsInTheFirstOnesPlace) {

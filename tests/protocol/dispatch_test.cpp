@@ -6,6 +6,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 #include "protocol/protocol.h"
+#include "protocol/sidecar_info.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ class RecordingAdapter : public HostAdapter {
   json::Value replace_ranges(const json::Value& items) override {
     return record("replace_ranges", {items});
   }
+  HostState host_state() override { return {"gone", nullptr}; }
+  json::Value apply_edits(const json::Value& items, const json::Value& revision) override {
+    return record("apply_edits", {items, revision});
+  }
+  json::Value locate_selection() override { return record("locate_selection", {}); }
 
  private:
   json::Value record(const std::string& name, json::Array args) {
@@ -117,6 +123,93 @@ TEST(Dispatch, RepliesAndArguments) {
     const std::string seen = adapter.calls.empty() ? "" : adapter.calls.front();
     EXPECT_EQ(seen, c.call) << c.request;
   }
+}
+
+TEST(Dispatch, SidecarInfoNamesEveryMethodAndTheHostsState) {
+  RecordingAdapter adapter;
+  EXPECT_EQ(dispatch(adapter, R"({"id": 1, "method": "sidecar_info", "x": 1})"),
+            R"({"id": 1, "ok": true, "result": {"name": "illustrator-sidecar", "version": ")" +
+                std::string(sidecar_version()) +
+                R"(", "protocol": 2, "methods": ["capabilities", "document_identity", )"
+                R"("capture_selection", "capture_selected_text", "capture_document_frames", )"
+                R"("select_range", "read_range", "replace_range", "replace_ranges", )"
+                R"("sidecar_info", "apply_edits", "locate_selection"], "illustrator": "gone", )"
+                R"("illustrator_version": null}})");
+}
+
+// apply_edits reaches the adapter only once its request's form holds;
+// otherwise the reply names the item and member at fault.
+TEST(Dispatch, ApplyEditsIsCheckedBeforeTheAdapterIsCalled) {
+  const auto refused = [](const char* item, const char* member, const char* message) {
+    return std::string(
+               R"({"id": 1, "ok": false, "error": {"code": "invalid_request", "message": )") +
+           message + R"(, "details": {"item": )" + item + R"(, "member": )" + member + "}}}";
+  };
+  const std::string edit = R"({"objectId": "a", "start": 0, "end": 1, "replacement": "b"})";
+  const Case accepted[] = {
+      {R"({"id": 1, "method": "apply_edits", "items": []})",
+       R"({"id": 1, "ok": true, "result": {"done": true}})", "apply_edits[[], null]"},
+      {R"({"id": 1, "method": "apply_edits", "revision": "r", "items": [{"objectId": "a", )"
+       R"("start": 1e2, "end": -0, "replacement": "", "expected": "x", "end": 4.0}]})",
+       R"({"id": 1, "ok": true, "result": {"done": true}})",
+       R"(apply_edits[[{"objectId": "a", "start": 100.0, "end": 4.0, "replacement": "", )"
+       R"("expected": "x"}], "r"])"},
+      {R"({"id": 1, "method": "apply_edits", "items": [{"objectId": "a", "start": 0, )"
+       R"("end": 9007199254740992, "replacement": "b"}]})",
+       R"({"id": 1, "ok": true, "result": {"done": true}})",
+       R"(apply_edits[[{"objectId": "a", "start": 0, "end": 9007199254740992, )"
+       R"("replacement": "b"}], null])"},
+  };
+  const std::string refusals[][2] = {
+      {R"({"id": 1, "method": "apply_edits", "items": [], "start": 0})",
+       refused("null", "\"start\"",
+               R"("Unknown member \"start\": apply_edits takes id, method, items and revision")")},
+      {R"({"id": 1, "method": "apply_edits", "items": "[]"})",
+       refused("null", "\"items\"", R"("items must be an array of edits")")},
+      {R"({"id": 1, "method": "apply_edits", "items": [], "revision": ["r"]})",
+       refused("null", "\"revision\"", R"("revision must be a text")")},
+      {R"({"id": 1, "method": "apply_edits", "items": [)" + edit + R"(, [1]]})",
+       refused("1", "null", R"("items[1] must be an object")")},
+      {R"({"id": 1, "method": "apply_edits", "items": [{}]})",
+       refused("0", "\"objectId\"", R"("items[0] lacks \"objectId\"")")},
+      {R"({"id": 1, "method": "apply_edits", "items": [{"objectId": {"a": 1}}]})",
+       refused("0", "\"objectId\"", R"("items[0].objectId must be a text")")},
+      {R"({"id": 1, "method": "apply_edits", "items": [{"replacement": true}]})",
+       refused("0", "\"replacement\"", R"("items[0].replacement must be a text")")},
+      {R"({"id": 1, "method": "apply_edits", "items": [{"start": NaN}]})",
+       refused("0", "\"start\"", R"("items[0].start must be a whole number")")},
+      {R"({"id": 1, "method": "apply_edits", "items": [{"start": 9007199254740994}]})",
+       refused("0", "\"start\"", R"("items[0].start must be a whole number")")},
+      {R"({"id": 1, "method": "apply_edits", "items": [{"end": 1E400}]})",
+       refused("0", "\"end\"", R"("items[0].end must be a whole number")")},
+      {R"({"id": 1, "method": "apply_edits", "items": [{"\u00e9": 1}]})",
+       refused("0", "\"\\u00e9\"", R"("items[0] has an unknown member \"\u00e9\"")")},
+  };
+  for (const Case& c : accepted) {
+    RecordingAdapter adapter;
+    EXPECT_EQ(dispatch(adapter, c.request), c.reply) << c.request;
+    EXPECT_EQ(adapter.calls.empty() ? "" : adapter.calls.front(), c.call) << c.request;
+  }
+  for (const auto& [request, reply] : refusals) {
+    RecordingAdapter adapter;
+    EXPECT_EQ(dispatch(adapter, request), reply) << request;
+    EXPECT_TRUE(adapter.calls.empty()) << request;
+  }
+}
+
+// A member the reader of requests dropped unread is refused by name, like
+// one it kept.
+TEST(Dispatch, ApplyEditsRefusesAMemberTheReaderLeftOut) {
+  RecordingAdapter adapter;
+  EXPECT_EQ(json::write(handle_request(
+                adapter, json::parse(R"({"id": 2, "method": "apply_edits", "items": []})"),
+                std::string("params"))),
+            R"({"id": 2, "ok": false, "error": {"code": "invalid_request", "message": )"
+            R"("Unknown member \"params\": apply_edits takes id, method, items and revision", )"
+            R"("details": {"item": null, "member": "params"}}})");
+  EXPECT_TRUE(adapter.calls.empty());
+  EXPECT_EQ(dispatch(adapter, R"({"id": 3, "method": "capabilities"})"),
+            R"({"id": 3, "ok": true, "result": {"done": true}})");
 }
 
 TEST(Dispatch, RequestsThatAreNotObjectsThrow) {

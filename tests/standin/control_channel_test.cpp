@@ -80,6 +80,11 @@ TEST_F(ControlChannelTest, MalformedCommandsGetErrorReplies) {
       {R"({"command": "busy", "calls": -1})", "\"calls\" must be a whole number from 0"},
       {R"({"command": "busy", "calls": 18446744073709551616})",
        "\"calls\" must be a whole number from 0"},
+      {R"({"command": "set_version"})", "set_version needs \"version\", a text that is not empty"},
+      {R"({"command": "set_version", "version": 28})",
+       "set_version needs \"version\", a text that is not empty"},
+      {R"({"command": "set_version", "version": ""})",
+       "set_version needs \"version\", a text that is not empty"},
   };
   for (const auto& c : cases) {
     const json::Value reply = control(c.command);
@@ -89,13 +94,21 @@ TEST_F(ControlChannelTest, MalformedCommandsGetErrorReplies) {
   EXPECT_FALSE(host->quit_requested());
 }
 
+TEST_F(ControlChannelTest, SetVersionChangesWhatTheApplicationReports) {
+  EXPECT_EQ(host->get(standin::kApplication, "Version"), standin::Value("28.0.0"));
+  EXPECT_EQ(host->control(R"({"command": "set_version", "version": "17.1.0"})"),
+            R"({"ok": true, "previous": "28.0.0"})");
+  EXPECT_EQ(host->get(standin::kApplication, "version"), standin::Value("17.1.0"));
+  EXPECT_EQ(run("app.version"), "17.1.0");
+}
+
 TEST_F(ControlChannelTest, QuitIsRequested) {
   EXPECT_EQ(host->control(R"({"command": "quit"})"), R"({"ok": true})");
   EXPECT_TRUE(host->quit_requested());
 }
 
 TEST_F(ControlChannelTest, SnapshotShowsTheWholeState) {
-  open(R"({"name": "S.ai", "fullName": "/s/S.ai",
+  open(R"({"name": "S.ai", "fullName": "/s/S.ai", "host": {"ancestorsRefuseChanges": false},
            "layers": [{"id": "top", "name": "Top", "layers": [{"name": "Sub", "locked": true}]}],
            "frames": [{"id": "a", "contents": "one"},
                       {"name": "B", "layer": "Sub", "contents": "two", "hidden": true}]})");
@@ -110,9 +123,9 @@ TEST_F(ControlChannelTest, SnapshotShowsTheWholeState) {
             R"("layers": [{"id": "top", "name": "Top", "visible": true, "locked": false, )"
             R"("layers": [{"id": null, "name": "Sub", "visible": true, "locked": true, )"
             R"("layers": []}]}], "groups": [], )"
-            R"("frames": [{"id": "a", "name": "", "contents": "one", "hidden": false, )"
-            R"("locked": false}, {"id": null, "name": "B", "contents": "two", )"
-            R"("hidden": true, "locked": false}]}]}})");
+            R"("frames": [{"id": "a", "name": "", "contents": "one", "styles": [], )"
+            R"("hidden": false, "locked": false}, {"id": null, "name": "B", "contents": "two", )"
+            R"("styles": [], "hidden": true, "locked": false}]}]}})");
 }
 
 TEST_F(ControlChannelTest, FailNextScriptFailsOnlyTheNextOneWithoutRunningIt) {

@@ -1,6 +1,10 @@
 // Document files: the samples load, and a file that is not a document is
 // refused with a message naming what is wrong and where.
 #include "document_file.h"
+
+#include <string>
+#include <tuple>
+
 #include "json/reader.h"
 #include "standin_fixture.h"
 
@@ -26,15 +30,20 @@ TEST_F(DocumentFileTest, ThreadedStoriesCountOffsetsThroughTheirFrames) {
           "[s.contents, s.characterOffset, s.story.textFrames[0].uuid === "
           "d.textFrames[4].uuid].join()"),
       "its,43,true");
-  open(R"({"name": "t", "frames": [{"id": "a", "contents": "ab"}, {"id": "b", "contents": "cd"}],
+  // A replacement across frames leaves the new text where the range begins;
+  // where the host re-flows text, the first frame then holds what it did.
+  for (const auto& [reflows, first, second] :
+       {std::tuple{"false", "aXYZ", "d"}, std::tuple{"true", "aX", "YZd"}}) {
+    open(std::string(R"({"name": "t", "host": {"textReflows": )") + reflows + R"(},
+           "frames": [{"id": "a", "contents": "ab"}, {"id": "b", "contents": "cd"}],
            "stories": [["a", "b"]], "selection": {"frame": "a", "start": 1, "end": 3}})");
-  EXPECT_EQ(run("var s = app.activeDocument.selection; s.contents + s.characterOffset"), "bc2");
-  // A replacement across frames leaves the new text where the range begins.
-  run("app.activeDocument.selection.contents = 'XYZ'; 0");
-  const json::Value state = active_state();
-  const json::Array& frames = state.find("frames")->as_array();
-  EXPECT_EQ(frames[0].find("contents")->as_string(), "aXYZ");
-  EXPECT_EQ(frames[1].find("contents")->as_string(), "d");
+    EXPECT_EQ(run("var s = app.activeDocument.selection; s.contents + s.characterOffset"), "bc2");
+    run("app.activeDocument.selection.contents = 'XYZ'; 0");
+    const json::Value state = active_state();
+    const json::Array& frames = state.find("frames")->as_array();
+    EXPECT_EQ(frames[0].find("contents")->as_string(), first) << reflows;
+    EXPECT_EQ(frames[1].find("contents")->as_string(), second) << reflows;
+  }
 }
 
 TEST_F(DocumentFileTest, WhatIsNotADocumentIsRefused) {

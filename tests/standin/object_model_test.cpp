@@ -1,6 +1,10 @@
 // The object model scripts see: text ranges, identity of frames and layers,
 // selection and stories, layers and views that cannot be read, and the
 // failures a script meets where the real host would fail it.
+#include <array>
+#include <string>
+#include <tuple>
+
 #include "json/writer.h"
 #include "standin_fixture.h"
 
@@ -30,9 +34,14 @@ constexpr char kModel[] = R"({
 class ObjectModelTest : public StandinHostTest {
  protected:
   void SetUp() override { open(kModel); }
+  // The model again, where the host reads the object model as `readings` say.
+  void open_model(const std::string& readings) {
+    open("{\"host\": {" + readings + "}, " + std::string(kModel).substr(1));
+  }
 };
 
 TEST_F(ObjectModelTest, RangeBoundsOutsideTheTextFailAsHostErrors) {
+  open_model(R"("positionsClamped": false)");
   const std::string range = "var r = app.activeDocument.textFrames[0].textRange;\n";
   const struct {
     const char* script;
@@ -51,6 +60,7 @@ TEST_F(ObjectModelTest, RangeBoundsOutsideTheTextFailAsHostErrors) {
 }
 
 TEST_F(ObjectModelTest, AThreadedFramesRangesCountFromItsStoryWithinItsOwnText) {
+  open_model(R"("positionsClamped": false)");
   // "continued" is the story's second frame; "offstage" before it holds 6.
   const std::string range = "var f = app.activeDocument.textFrames[2]; var r = f.textRange;\n";
   EXPECT_EQ(run(range + "[r.start, r.end, r.characterOffset].join()"), "6,13,7");
@@ -72,6 +82,182 @@ TEST_F(ObjectModelTest, AThreadedFramesRangesCountFromItsStoryWithinItsOwnText) 
   EXPECT_EQ(run("var r = app.activeDocument.textFrames[1].textRange;\n"
                 "r.start = 4; [r.start, r.end, r.characterOffset, r.contents].join()"),
             "4,7,11,end");
+}
+
+// A host that clamps takes any number: truncated toward zero, kept within the
+// story, and a frame's range taken outside its frame reaches into the frames
+// around it; start and end never cross, the one set moving the other.
+TEST_F(ObjectModelTest, AClampingHostTakesAnyNumberWithinTheStory) {
+  // "continued" (the story's second frame, "and end") after "Start ".
+  const std::string range = "var r = app.activeDocument.textFrames[2].textRange;\n";
+  const struct {
+    const char* script;
+    const char* seen;
+  } cases[] = {
+      {"r.start = 2", "2,13,art and end"},     {"r.end = 100", "6,13,and end"},
+      {"r.start = -5; r.end = 3", "0,3,Sta"},  {"r.start = 7.9; r.end = 9.99", "7,9,nd"},
+      {"r.start = NaN", "0,13,Start and end"}, {"r.end = 8; r.start = 10", "10,10,"},
+      {"r.start = 10; r.end = 8", "8,8,"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(range + c.script + "; [r.start, r.end, r.contents].join()"), c.seen) << c.script;
+  }
+  EXPECT_EQ(run_error(range + "r.start = '2'"), "Error: start takes a whole number (line 2)");
+  run(range + "r.start = 2; r.end = 8; r.contents = 'X'");
+  EXPECT_EQ(run("var t = app.activeDocument.textFrames; t[2].textRange.story.textFrames[0].contents"
+                " + '|' + t[2].contents"),
+            "StXd e|nd");
+  // Counted from the frame, a position before it is negative.
+  open_model(R"("rangesCountFromStory": false)");
+  EXPECT_EQ(run(range + "r.start = -2; [r.start, r.end, r.characterOffset, r.contents].join()"),
+            "-2,7,5,t and end");
+}
+
+// Every range has a length and one-character ranges as its characters, as
+// the reference documents them; an older host's ranges have no start or end,
+// and what is written to a member they lack is taken and changes nothing.
+TEST_F(ObjectModelTest, RangesNarrowByCharactersAndLengthWhereThereIsNoStart) {
+  const std::string range = "var f = app.activeDocument.textFrames[0]; var r = f.textRange;\n";
+  const std::string word = "var w = r.characters[6]; w.length = 3;\n";
+  const std::string seen = "[typeof r.start, r.length, r.characters.length, w.contents].join()";
+  EXPECT_EQ(run(range + word + seen), "number,11,11,Wor");
+  EXPECT_EQ(run_error(range + "r.fieldCheck = 1"),
+            "Error: TextRange has no property \"fieldCheck\" (line 2)");
+  EXPECT_EQ(run_error(range + "r.characters[11]"),
+            "Error: No such element: characters[11] (length 11) (line 2)");
+  open_model(R"("positionsClamped": false)");
+  EXPECT_EQ(run_error(range + "r.characters[6].length = 6"),
+            "Error: length 6 runs past the end of the text (5 left) (line 2)");
+  EXPECT_EQ(run_error(range + "r.length = -1"),
+            "Error: length takes a whole number of at least 0 (line 2)");
+  // "Alpha" stands on a hidden, locked layer.
+  open_model(R"("rangeStartEnd": false, "ancestorsRefuseChanges": false)");
+  EXPECT_EQ(run(range + "r.start = 2; r.end = 4; r.fieldCheck = 1;\n" + word + seen +
+                " + '|' + r.contents + '|' + r.start + r.fieldCheck"),
+            "undefined,11,11,Wor|Hello World|undefinedundefined");
+  EXPECT_EQ(run(range + "var i = r.characters[5]; i.length = 0; i.contents = ', dear';\n" +
+                "f.contents + '|' + r.characters[0].characterOffset"),
+            "Hello, dear World|1");
+}
+
+// Each character has a style. New text takes the style of the first
+// character it replaces, or of the one before an insertion (at the story's
+// start, of the one after it); the snapshot shows the runs not in the
+// default style.
+TEST_F(ObjectModelTest, NewTextTakesTheStyleOfWhatItReplaces) {
+  const std::string word = R"({"name": "Styled.ai", "frames": [{"contents": "\u0111\u01b0\u01a1c",
+                               "styles": [{"style": "Bold", "start": 0, "end": 1}]}]})";
+  const std::string range = "var r = app.activeDocument.textFrames[0].textRange;\n";
+  const struct {
+    const char* edit;
+    const char* styles;
+  } cases[] = {
+      {"r.contents = 'duoc'", R"([{"style": "Bold", "start": 0, "end": 4}])"},
+      {"r.start = 2; r.end = 3; r.contents = 'o'", R"([{"style": "Bold", "start": 0, "end": 1}])"},
+      {"r.start = 1; r.end = 1; r.contents = 'xy'", R"([{"style": "Bold", "start": 0, "end": 3}])"},
+      {"r.start = 0; r.end = 0; r.contents = 'xy'", R"([{"style": "Bold", "start": 0, "end": 3}])"},
+      {"r.start = 2; r.end = 2; r.contents = 'xy'", R"([{"style": "Bold", "start": 0, "end": 1}])"},
+  };
+  for (const auto& c : cases) {
+    open(word);
+    run(range + c.edit);
+    EXPECT_EQ(json::write(*active_state().find("frames")->as_array()[0].find("styles")), c.styles)
+        << c.edit;
+  }
+  open(word);
+  EXPECT_EQ(run("var d = app.activeDocument; var s = d.characterStyles;\n"
+                "var red = s.add('Red'); red.applyTo(d.textFrames[0].textRange.characters[3]);\n"
+                "var seen = d.textFrames[0].textRange.characterStyles; var names = [];\n"
+                "for (var i = 0; i < seen.length; i++) names.push(seen[i].name);\n"
+                "[s.length, s[0].name, s.getByName('Bold').typename, names.join('+')].join()"),
+            "3,[Normal Character Style],CharacterStyle,Bold+[Normal Character Style]+Red");
+  EXPECT_EQ(run_error("app.activeDocument.characterStyles.add('Bold')"),
+            "Error: a character style of that name exists already (line 1)");
+}
+
+// app.undo() puts back one text change at a time, the latest first, styles
+// included; with none left it does nothing.
+TEST_F(ObjectModelTest, UndoPutsBackOneTextChangeAtATime) {
+  const std::string frame = "var f = app.activeDocument.textFrames[1]; var r = f.textRange;\n";
+  run(frame +
+      "r.end = 3; r.contents = 'ONE'; f.contents = 'x';\n"
+      "app.activeDocument.characterStyles.add('Bold').applyTo(f.textRange)");
+  EXPECT_EQ(run(frame + "var seen = [];\n"
+                        "for (var i = 0; i < 4; i++) { app.undo(); seen.push(f.contents + ':' +\n"
+                        "  f.textRange.characterStyles[0].name); }\n"
+                        "seen.join('|')"),
+            "x:[Normal Character Style]|ONE\rtwo\x03three:[Normal Character Style]|"
+            "one\rtwo\x03three:[Normal Character Style]|one\rtwo\x03three:[Normal Character "
+            "Style]");
+}
+
+// Nothing inside a hidden or locked layer or group has its flags, its text
+// or its selection changed: they open from the outermost in. Where the
+// readings say otherwise, only the text and selection inside a hidden or
+// locked group are refused.
+TEST_F(ObjectModelTest, HiddenOrLockedAncestorsKeepWhatIsInsideThemAsItIs) {
+  const std::string document = R"("layers": [{"id": "outer", "locked": true,
+                     "layers": [{"id": "inner", "visible": false}]}],
+           "groups": [{"id": "g", "layer": "inner", "locked": true}],
+           "frames": [{"group": "g", "contents": "abc"}]})";
+  const std::string frame = "var f = app.activeDocument.textFrames[0];\n";
+  const std::string layer = "Error: Target layer cannot be modified (line 2)";
+  const std::string group = "Error: The item is inside a hidden or locked group (line 2)";
+  const std::string text = "Error: The text frame is inside a hidden or locked group (line 2)";
+  const struct {
+    const char* script;
+    std::string refused;
+    std::string refused_without_the_reading;
+  } cases[] = {
+      {"f.layer.visible = true", layer, ""},
+      {"f.parent.locked = false", layer, ""},
+      {"f.locked = true", group, ""},
+      {"f.contents = 'x'", text, text},
+      {"f.textRange.select(false)", text, text},
+  };
+  for (const char* refuses : {"true", "false"}) {
+    open(std::string(R"({"name": "Shut.ai", "host": {"ancestorsRefuseChanges": )") + refuses +
+         "}, " + document);
+    for (const auto& c : cases) {
+      const std::string& refused =
+          refuses == std::string("true") ? c.refused : c.refused_without_the_reading;
+      if (refused.empty()) continue;
+      EXPECT_EQ(run_error(frame + c.script), refused) << refuses << ": " << c.script;
+    }
+  }
+  open(std::string(R"({"name": "Shut.ai", )") + document);
+  run(frame + "f.layer.parent.locked = false; f.layer.visible = true; f.parent.locked = false;");
+  EXPECT_EQ(run(frame + "f.textRange.select(false); f.contents = 'xyz'; f.contents"), "xyz");
+  open(std::string(R"({"name": "Shut.ai", )") + document);
+  run(frame + "f.layer.parent.locked = false;");
+  EXPECT_EQ(run_error(frame + "f.parent.locked = false"), layer) << "on the hidden sublayer";
+}
+
+// Each frame of a threaded story but the last holds its capacity (by default
+// its text's length as the file gives it), the last the rest: an edit that
+// lengthens or shortens one frame moves the text after it through the later
+// frames. Where the host does not re-flow, text stays where it was put.
+TEST_F(ObjectModelTest, ThreadedTextReflowsThroughItsFrames) {
+  const std::string frames =
+      "var t = app.activeDocument.textFrames;\n"
+      "function texts() { return [t[0].contents, t[1].contents, t[2].contents].join('|'); }\n";
+  const std::string edits[] = {"var r = t[0].textRange; r.end = 0; r.contents = 'XY'; texts()",
+                               "t[1].contents = ''; texts()",
+                               "t[0].contents = 'one two three four'; texts()"};
+  for (const auto& [reflows, loaded, after] :
+       {std::tuple{"true", "abcd|efghij|",
+                   std::array{"XYab|cdefgh|ij", "XYab|ij|", "one |two th|ree fourij"}},
+        std::tuple{"false", "abcd|efgh|ij",
+                   std::array{"XYabcd|efgh|ij", "XYabcd||ij", "one two three four||ij"}}}) {
+    open(std::string(R"({"name": "Flow.ai", "host": {"textReflows": )") + reflows + R"(},
+           "frames": [{"id": "a", "contents": "abcd"}, {"id": "b", "contents": "efgh",
+                       "capacity": 6}, {"id": "c", "contents": "ij"}],
+           "stories": [["a", "b", "c"]]})");
+    EXPECT_EQ(run(frames + "texts()"), loaded) << reflows;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(run(frames + edits[i]), after[i]) << reflows << ": " << edits[i];
+    }
+  }
 }
 
 // A frame's parent is its innermost group, a group's its enclosing group or
@@ -166,7 +352,7 @@ TEST_F(ObjectModelTest, SelectMakesTheRangeTheSelection) {
             "nd|8");
   EXPECT_EQ(json::write(*active_state().find("selection")),
             R"({"frame": 3, "start": 1, "end": 3, "text": "nd"})");
-  EXPECT_EQ(run("var r = app.activeDocument.textFrames[0].textRange;\n"
+  EXPECT_EQ(run("var r = app.activeDocument.textFrames[1].textRange;\n"
                 "r.start = 5; r.end = 5; r.select(false); var s = app.activeDocument.selection;\n"
                 "s.typename + '[' + s.contents + ']' + s.characterOffset"),
             "TextRange[]6");
@@ -227,23 +413,33 @@ TEST_F(ObjectModelTest, FrameMembers) {
                 " f.visibleBounds.join(' '), typeof f.foo, 'name' in f, d.textFrames.length,\n"
                 " d.textFrames.typename].join()"),
             "TextFrame,Alpha,true,false,false,0 100 200 50,undefined,true,3,TextFrames");
-  run("var f = app.activeDocument.textFrames[0]; f.hidden = true; f.locked = true;\n"
-      "f.layer.visible = true; f.layer.locked = false; 0");
+  run("var f = app.activeDocument.textFrames[0]; f.layer.visible = true; f.layer.locked = false;\n"
+      "f.hidden = true; f.locked = true; 0");
   const json::Value state = active_state();
   EXPECT_EQ(json::write(state.find("frames")->as_array()[0]),
-            R"({"id": "alpha", "name": "Alpha", "contents": "Hello World", "hidden": true, )"
+            R"({"id": "alpha", "name": "Alpha", "contents": "Hello World", "styles": [], )"
+            R"("hidden": true, )"
             R"("locked": true})");
   EXPECT_EQ(json::write(state.find("layers")->as_array()[0].find("layers")->as_array()[0]),
             R"({"id": "inner", "name": "Inner", "visible": true, "locked": false, "layers": []})");
 }
 
-TEST_F(ObjectModelTest, DocumentPathIsTextNullOrAbsent) {
-  const std::string script = "var p = app.activeDocument.path; typeof p + ',' + (p === null)";
-  EXPECT_EQ(run(script), "string,false");
+// A path is a File whose text form is the folder, a text where the readings
+// say so, or null or absent as the file has it.
+TEST_F(ObjectModelTest, DocumentPathIsAFileTextNullOrAbsent) {
+  const std::string script =
+      "var p = app.activeDocument.path;\n"
+      "[typeof p, p === null, String(p), p == '/docs', p === '/docs'].join()";
+  EXPECT_EQ(run(script), "object,false,/docs,true,false");
+  EXPECT_EQ(run("var p = app.activeDocument.path; p.fsName + p.typename"), "/docsundefined");
+  open_model(R"("pathIsFile": false)");
+  EXPECT_EQ(run(script), "string,false,/docs,true,true");
+  open(R"({"name": "unsaved", "path": ""})");
+  EXPECT_EQ(run(script), "object,false,,false,false");
   open(R"({"name": "null path", "path": null})");
-  EXPECT_EQ(run(script), "object,true");
+  EXPECT_EQ(run(script), "object,true,null,false,false");
   open(R"({"name": "no path"})");
-  EXPECT_EQ(run(script), "undefined,false");
+  EXPECT_EQ(run(script), "undefined,false,undefined,false,false");
 }
 
 TEST_F(ObjectModelTest, ActivateAndRedrawAreCounted) {

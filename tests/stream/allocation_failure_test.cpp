@@ -39,6 +39,15 @@ std::shared_ptr<fakes::FakeApplication> fake_illustrator() {
         if (calls("doCaptureSelectedText()")) {
           return std::string(R"({"text":"a\rb","persistent":true,"objectId":"1","start":3})");
         }
+        if (calls("locateSelection()")) {
+          return std::string(
+              R"({"objectId":"1","start":3,"end":6,"rawText":"a\rb","persistent":true,)"
+              R"("spansFrames":false})");
+        }
+        if (calls("applyEdits(")) {
+          return std::string(
+              R"({"replaced":1,"results":[{"status":"replaced"},{"status":"stale"}]})");
+        }
         if (calls("doReplace(") && calls("stale")) return std::string(R"("mismatch:was!==stale")");
         return std::string(R"("true")");
       },
@@ -56,6 +65,12 @@ const std::string kRequests[] = {
     R"({"id": 7, "method": "replace_ranges", "items": [{"objectId": "1", "start": 0, )"
     R"("end": 1, "expected": "stale", "replacement": "W"}]})",
     R"({"id": 8, "method": "replace_range", "objectId": "1"})",
+    R"({"id": "info", "method": "sidecar_info"})",
+    R"({"id": 15, "method": "locate_selection"})",
+    R"({"id": 16, "method": "apply_edits", "revision": "Book fair flyer.ai|/Users/me/Book fair )"
+    R"(flyer.ai", "items": [{"objectId": "1", "start": 0, "end": 1, "expected": "V", )"
+    R"("replacement": "W"}, {"objectId": "2", "start": 0, "end": 1, "replacement": "x"}]})",
+    R"({"id": 17, "method": "apply_edits", "items": [{"objectId": "1", "start": 0.5}]})",
     R"({"id": 9, "method": "read_range"})",
     R"({"id": 10, "method": "Capabilities", "padding": [1, {"a": "\u00e9"}]})",
     R"({"id": 11, "method": ["not", "a", "name"]})",

@@ -4,11 +4,12 @@
 # checks its checksum, unpacks it into a temporary folder and checks that every
 # link of its documents resolves there, then runs under Wine, in a fresh
 # prefix that is removed afterwards: the programs' version resources read
-# back through Windows' own calls, the unit tests, the Windows-only cases,
-# the busy host, the stream tests, every end-to-end transcript and the field
-# check, against the programs from the archive, so that what ships is what is
-# tested. Installs what it lacks from Debian's packages. Exit status 0 only
-# when everything passed.
+# back through Windows' own calls, the unit tests, the stand-in's
+# registration (/RegServer, which the later sets then use), the Windows-only
+# cases, the busy host, the stream tests, every end-to-end transcript and the
+# field check, against the programs from the archive, so that what ships is
+# what is tested. Installs what it lacks from Debian's packages. Exit status 0
+# only when everything passed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -40,8 +41,10 @@ echo "== checking and unpacking $name.zip"
 (cd "$unpacked" && cmake -E tar xf "$build/$name.zip")
 programs=$unpacked/$name
 for file in illustrator-sidecar.exe illustrator-standin.exe README.md LICENSE NOTICES.md \
-  docs/protocol.md docs/standin.md standin/samples/book_fair.json tools/sidecar_client.py \
-  examples/csharp/SidecarClient.cs illustrator-sidecar-check.exe docs/field-check.md; do
+  docs/protocol.md docs/standin.md standin/samples/book_fair.json examples/python/sidecar_client.py \
+  examples/csharp/SidecarClient.cs illustrator-sidecar-check.exe docs/field-check.md \
+  CHANGELOG.md docs/protocol.schema.json examples/node/sidecar-client.js \
+  examples/node/sidecar-client.d.ts; do
   [[ -f $programs/$file ]] || {
     echo "the archive lacks $name/$file" >&2
     exit 1
@@ -52,11 +55,10 @@ python3 tools/check_links.py "$programs"
 
 sidecar="wine $programs/illustrator-sidecar.exe"
 standin="wine $programs/illustrator-standin.exe"
-class_id=$(grep -o '{[0-9A-F-]\{36\}}' standin/windows/class_id.h)
 
 echo "== setting up a Wine prefix"
 started=$SECONDS
-wine_prefix_create "$class_id"
+wine_prefix_create
 echo "   $WINEPREFIX ($((SECONDS - started)) s)"
 
 status=0
@@ -72,12 +74,19 @@ python3 tools/wine/check_version_resources.py "$version" \
 
 echo "== the unit tests under Wine (the COM value conversions among them)"
 started=$SECONDS
-for test in json/json_tests protocol/protocol_tests adapter/adapter_unit_tests \
+for test in json/json_tests stream/stream_tests protocol/protocol_tests adapter/adapter_unit_tests \
   automation/com_text_test automation/busy_wait_test automation/com_value_test; do
   echo "   $test"
   GTEST_BRIEF=1 wine "$build/tests/$test.exe" || status=1
 done
 echo "   ($((SECONDS - started)) s)"
+
+echo "== registering the stand-in under Wine (/RegServer, /UnregServer, another server's keys)"
+started=$SECONDS
+python3 tools/wine/registration_cases.py --sidecar "$sidecar" --standin "$standin" || status=1
+echo "   ($((SECONDS - started)) s)"
+# Every set from here on finds the stand-in through this registration.
+wine_register_standin "$programs/illustrator-standin.exe"
 
 echo "== Windows-only cases under Wine"
 started=$SECONDS

@@ -3,7 +3,8 @@
 Wine: attaching when no host runs, a host that dies between calls or in the
 middle of one, a script error's text carried by EXCEPINFO, and text that must
 cross COM's UTF-16 without loss (non-ASCII and astral names and frames, lone
-surrogates, a 5 MB frame), and DoJavaScript's optional arguments.
+surrogates, a 5 MB frame), DoJavaScript's optional arguments, and a second
+host refused.
 
 Usage: windows_cases.py --sidecar "wine .../illustrator-sidecar.exe"
                         --standin "wine .../illustrator-standin.exe"
@@ -18,8 +19,13 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tests/e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from child_process import Failure, Process  # noqa: E402
+from reply_schema import ReplySchema  # noqa: E402
+
+SCHEMA = ReplySchema()
 
 TIMEOUT = float(os.environ.get("WINDOWS_CASE_TIMEOUT", "120"))
 
@@ -29,6 +35,7 @@ CAPABILITIES = {"supports_focus": True, "supports_quick_fix": True,
                 "supports_bulk_quick_fix": True, "supports_text_flags": True}
 SERVER_GONE = ("GetIDsOfNames of DoJavaScript failed: "
                "HRESULT 0x800706BA (RPC_S_SERVER_UNAVAILABLE)")
+SECOND_HOST_REFUSED = "Another stand-in host is already running as Illustrator.Application"
 CALL_FAILED = "Invoke of DoJavaScript failed: HRESULT 0x800706BE (RPC_S_CALL_FAILED)"
 
 
@@ -64,7 +71,15 @@ class Run:
     def ask(self, request):
         """Sends one request; returns the reply line as bytes."""
         self.sidecar.send_line(json.dumps(request).encode())
-        return self.sidecar.next_line(f"reply to {request['method']}")
+        return self.reply_to(request)
+
+    def reply_to(self, request):
+        """The next reply, which must meet docs/protocol.schema.json."""
+        line = self.sidecar.next_line(f"reply to {request['method']}")
+        problem = SCHEMA.problem(json.dumps(request), line.decode("ascii", "replace"))
+        if problem:
+            raise Failure(f"reply to {request['method']}: {problem}")
+        return line
 
     def expect(self, request, **reply):
         """Sends `request`; the reply must be exactly `reply` as the sidecar
@@ -76,7 +91,7 @@ class Run:
         """The next reply, to `request`, sent before, must be exactly `reply`
         (Python's json.dumps writes the sidecar's separators and escapes)."""
         expected = json.dumps({"id": request["id"], **reply}).encode()
-        actual = self.sidecar.next_line(f"reply to {request['method']}")
+        actual = self.reply_to(request)
         if actual != expected:
             raise Failure(f"reply to {shorten(json.dumps(request).encode())}\n  expected: "
                           f"{shorten(expected)}\n  actual:   {shorten(actual)}")
@@ -119,6 +134,13 @@ def select(n):
     return {"id": n, "method": "select_range", "objectId": "1", "start": 0, "end": 1}
 
 
+def expect_illustrator(run, n, state):
+    """sidecar_info tells whether Illustrator is attached, or has gone."""
+    info = json.loads(run.ask({"id": n, "method": "sidecar_info"}))["result"]
+    if info["illustrator"] != state:
+        raise Failure(f"sidecar_info says Illustrator is {info['illustrator']}, not {state}")
+
+
 def frame_record(position, frame, layer="Layer 1"):
     name = frame.get("name", "")
     contents = frame["contents"]
@@ -154,11 +176,13 @@ def case_detached_for_life(run):
     run.expect(identity(2), ok=False, error=NOT_RUNNING)
     run.expect(capture(3), ok=False, error=NOT_RUNNING)
     run.expect({"id": 4, "method": "capabilities"}, ok=True, result=CAPABILITIES)
+    expect_illustrator(run, 5, "not_attached")
 
 
 def case_host_killed_between_calls(run):
     """The host killed while the sidecar is idle: its references now fail with
-    RPC_S_SERVER_UNAVAILABLE, also once a new host runs."""
+    RPC_S_SERVER_UNAVAILABLE, also once a new host runs, and sidecar_info says
+    it has gone."""
     run.start_host(PLAIN)
     run.start_sidecar()
     run.expect(identity(1), ok=True, result={"id": "plain.ai", "path": "C:\\docs\\plain.ai"})
@@ -169,16 +193,43 @@ def case_host_killed_between_calls(run):
     run.start_host(PLAIN)
     run.expect(identity(5), ok=False, error=NO_DOCUMENT)
     run.expect({"id": 6, "method": "capabilities"}, ok=True, result=CAPABILITIES)
+    expect_illustrator(run, 7, "gone")
+
+
+def case_second_host_refused(run):
+    """A second host refuses to start while one runs, as on other systems: it
+    writes no ready line, says why on standard error and exits with 1; the
+    sidecar stays with the first. Once the first is killed, a new host
+    starts."""
+    run.start_host(PLAIN)
+    run.start_sidecar()
+    second_document = run.write_document("second.json", dict(PLAIN, name="second.ai"))
+    second = Process(shlex.split(run.args.standin) + [second_document], b"\n", TIMEOUT)
+    try:
+        second.next_line("ready line")
+        ended = "it wrote a line to standard output"
+    except Failure as failure:
+        ended = str(failure)  # its status and what it wrote to standard error
+    finally:
+        second.kill()
+    if "(status 1)" not in ended or SECOND_HOST_REFUSED not in ended:
+        raise Failure(f"a second host was not refused: {ended}")
+    run.expect(identity(1), ok=True, result={"id": "plain.ai", "path": "C:\\docs\\plain.ai"})
+    run.host.kill()
+    run.start_host(PLAIN)
 
 
 def case_host_dies_during_call(run):
-    """The host ends in the middle of DoJavaScript: RPC_S_CALL_FAILED."""
+    """The host ends in the middle of DoJavaScript: RPC_S_CALL_FAILED; then
+    sidecar_info says it has gone."""
     run.start_host(PLAIN)
     run.start_sidecar()
+    expect_illustrator(run, 1, "attached")
     run.control({"command": "exit_in_next_script"})
-    run.expect_internal_error(capture(1), CALL_FAILED)
+    run.expect_internal_error(capture(2), CALL_FAILED)
     run.host.proc.wait(timeout=TIMEOUT)
-    run.expect(identity(2), ok=False, error=NO_DOCUMENT)
+    run.expect(identity(3), ok=False, error=NO_DOCUMENT)
+    expect_illustrator(run, 4, "gone")
 
 
 def case_host_killed_during_call(run):
@@ -292,19 +343,22 @@ def expect_mode(run, mode):
         raise Failure(f"DoJavaScript was given the mode {snapshot['scriptMode']}, not {mode}")
 
 
-CASES = [case_detached_for_life, case_no_document, case_host_killed_between_calls,
+CASES = [case_detached_for_life, case_no_document, case_second_host_refused,
+         case_host_killed_between_calls,
          case_host_dies_during_call, case_host_killed_during_call,
          case_script_error_through_excepinfo, case_script_alone,
          case_unicode_round_trip, case_five_megabyte_frame]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+def main(cases=CASES, description=__doc__):
+    """Runs `cases` (those named on the command line, or all); prints a PASS
+    or FAIL line each and a summary. Returns the exit status."""
+    parser = argparse.ArgumentParser(description=description.split("\n")[0])
     parser.add_argument("--sidecar", required=True, help="command that starts the sidecar")
     parser.add_argument("--standin", required=True, help="command that starts the stand-in host")
     parser.add_argument("cases", nargs="*", help="names of cases to run (default: all)")
     args = parser.parse_args()
-    chosen = [c for c in CASES if not args.cases or c.__name__[len("case_"):] in args.cases]
+    chosen = [c for c in cases if not args.cases or c.__name__[len("case_"):] in args.cases]
     failed = 0
     for case in chosen:
         name = case.__name__[len("case_"):]

@@ -9,10 +9,8 @@ unset DISPLAY WAYLAND_DISPLAY
 # Wine reads Unix file names and arguments in the locale's character set.
 export LC_ALL=C.UTF-8
 
-# wine_prefix_create CLSID: creates $WINEPREFIX and maps the ProgID
-# Illustrator.Application to CLSID.
+# wine_prefix_create: creates $WINEPREFIX.
 wine_prefix_create() {
-  local class_id=$1
   WINEPREFIX=$(mktemp -d /tmp/sidecar-wine.XXXXXX)
   export WINEPREFIX
   wine wineboot -i >/dev/null 2>&1
@@ -22,11 +20,20 @@ wine_prefix_create() {
   # One server (and RPC service) for the whole run, instead of one per gap
   # between processes.
   wineserver -p
-  # HKLM: Wine 8 does not read the per-user classes for CLSIDFromProgID.
-  wine reg add 'HKLM\Software\Classes\Illustrator.Application\CLSID' /ve /d "$class_id" /f \
-    >/dev/null
-  wine reg add "HKLM\\Software\\Classes\\CLSID\\$class_id\\ProgID" /ve \
-    /d Illustrator.Application /f >/dev/null
+  # The session's first program starts the prefix's services, which inherit
+  # its standard streams and hold them open for the session's life: a pipe
+  # read to its end would then never end. Started here, they inherit nothing.
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+# wine_register_standin PROGRAM: registers the stand-in at PROGRAM as
+# Illustrator.Application the way it is done on Windows (/RegServer, for this
+# user), then copies the ProgID's key into the machine's classes: Wine 8's
+# CLSIDFromProgID reads only HKLM\Software\Classes, not the user's classes.
+wine_register_standin() {
+  wine "$1" /RegServer >/dev/null
+  wine reg copy 'HKCU\Software\Classes\Illustrator.Application' \
+    'HKLM\Software\Classes\Illustrator.Application' /s /f >/dev/null
 }
 
 # The folder of the prefix's server: /tmp/wine-*/server-<device>-<inode>.

@@ -46,10 +46,27 @@ constexpr std::array kKnownCodes{
 constexpr std::uint32_t kCallRejected = 0x80010001;          // RPC_E_CALL_REJECTED
 constexpr std::uint32_t kServerCallRetryLater = 0x8001010A;  // RPC_E_SERVERCALL_RETRYLATER
 
+constexpr std::uint32_t kServerGoneCodes[] = {
+    0x80010007,  // RPC_E_SERVER_DIED
+    0x80010012,  // RPC_E_SERVER_DIED_DNE
+    0x80010108,  // RPC_E_DISCONNECTED
+    0x800401FD,  // CO_E_OBJNOTCONNECTED
+    0x800706BA,  // RPC_S_SERVER_UNAVAILABLE
+    0x800706BE,  // RPC_S_CALL_FAILED
+    0x800706BF,  // RPC_S_CALL_FAILED_DNE
+};
+
 }  // namespace
 
 bool is_busy_refusal(std::uint32_t hresult) {
   return hresult == kCallRejected || hresult == kServerCallRetryLater;
+}
+
+bool is_server_gone(std::uint32_t hresult) {
+  for (const std::uint32_t gone : kServerGoneCodes) {
+    if (gone == hresult) return true;
+  }
+  return false;
 }
 
 std::string hresult_text(std::uint32_t hresult) {

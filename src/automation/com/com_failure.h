@@ -17,6 +17,11 @@ std::string hresult_text(std::uint32_t hresult);
 // later): the call did not run.
 bool is_busy_refusal(std::uint32_t hresult);
 
+// True for the codes with which COM reports that the server is gone: it
+// quit or crashed (also in the middle of the call), or the object's proxy
+// was disconnected from it. No later call through the proxy can reach it.
+bool is_server_gone(std::uint32_t hresult);
+
 // What a failed IDispatch step reports. `step` names the COM call
 // ("GetIDsOfNames", "Invoke"), `member` the property or method. A non-empty
 // `description` from the callee's EXCEPINFO (a host's script error) is the

@@ -14,13 +14,14 @@ namespace {
 
 std::uint32_t code_of(HRESULT result) { return static_cast<std::uint32_t>(result); }
 
-// A step that failed without running the member: Busy when the server
-// refused it as busy, so that it is made again; ArgumentCountRefused when the
-// member takes fewer arguments, so that it is asked with fewer.
+// A step that failed: Busy when the server refused it as busy, so that it is
+// made again; ArgumentCountRefused when the member takes fewer arguments, so
+// that it is asked with fewer; Gone when the server no longer answers.
 [[noreturn]] void step_failed(std::string_view step, std::string_view member, HRESULT result) {
   std::string text = failure_text(step, member, code_of(result));
   if (is_busy_refusal(code_of(result))) throw Busy(std::move(text));
   if (result == DISP_E_BADPARAMCOUNT) throw ArgumentCountRefused(std::move(text));
+  if (is_server_gone(code_of(result))) throw Gone(std::move(text));
   throw Error(std::move(text));
 }
 

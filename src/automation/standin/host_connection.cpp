@@ -15,7 +15,7 @@ HostConnection::HostConnection(posix::UniqueFd socket) : socket_(std::move(socke
 
 void HostConnection::lose() {
   socket_.reset();
-  throw automation::Error("The automation host is no longer available");
+  throw automation::Gone("The automation host is no longer available");
 }
 
 bool HostConnection::bytes_arrive() {

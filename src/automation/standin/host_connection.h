@@ -24,9 +24,8 @@ class HostConnection {
   // the host's text when the call failed there (Busy or ArgumentCountRefused
   // when the host refused it without running it), with a text saying what was
   // wrong when the reply answers another call or cannot be read (the
-  // connection stays), and with a text saying the host is gone once the
-  // connection is lost (closed, broken, out of step, or a message stalled
-  // part-way).
+  // connection stays), and with automation::Gone once the connection is lost
+  // (closed, broken, out of step, or a message stalled part-way).
   wire::Value exchange(const wire::RequestView& request);
 
  private:

@@ -51,13 +51,13 @@ host ../documents/focus.json
 ! {"command": "snapshot"}
 = {"snapshot": {"redraws": 3, "documents": [{"activations": 5, "view": {"centerPoint": [0, 0]}, "selection": {"frame": 1, "start": 1, "end": 3, "text": "ec"}}]}}
 
-# -2.9 is taken as -2, which the host refuses: an internal error with the
-# host's text. What the script did before stays: the selection is cleared;
-# there is no redraw.
+# -2.9 is taken as -2, which lies outside the frame's text: an internal
+# error, met before anything is revealed, unlocked or deselected. The
+# selection stands; there is no redraw.
 > {"id": 13, "method": "select_range", "objectId": "2", "start": -2.9, "end": 3}
 < {"id": 13, "ok": false, "error": {"code": "internal_error", "message": "Error: start -2 lies outside the text (0 to 12) (line ?)"}}
 ! {"command": "snapshot"}
-= {"snapshot": {"redraws": 3, "documents": [{"activations": 6, "selection": null}]}}
+= {"snapshot": {"redraws": 3, "documents": [{"activations": 6, "selection": {"frame": 1, "start": 1, "end": 3, "text": "ec"}}]}}
 
 # A view that cannot be read: no centring, but the selection stands.
 ! {"command": "open", "document": {"name": "No view.ai", "view": {"centerPoint": [7, 8], "unreadable": true}, "frames": [{"hidden": true, "locked": true, "contents": "shown at last", "visibleBounds": [0, 0, 10, 10]}]}}

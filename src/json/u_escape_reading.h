@@ -1,4 +1,5 @@
-// The \u escapes of JSON strings, shared by the readers and the writer.
+// Reading the \u escapes of JSON strings: their four digits, and the
+// character one stands for (a surrogate pair's two escapes read as one).
 #pragma once
 
 #include <cstddef>
