@@ -139,11 +139,16 @@ void Utf8CheckByWay(benchmark::State& state) {
 
 // The value tree's way, as the capture went before the text was kept:
 // parsed into values, then each value written.
+// Values built from the capture, their stacks kept from one parse to the
+// next, as a reader that parses many texts keeps them.
+constexpr std::size_t kParseRoom = std::size_t{1} << 20;
+
 void CaptureParse(benchmark::State& state) {
   const std::string& reply = bench::loaded_inputs().capture_reply;
-  benchmark::DoNotOptimize(json::parse(reply));
+  json::Workspace workspace(kParseRoom);
+  benchmark::DoNotOptimize(json::parse(reply, json::Encoding::utf8, workspace));
   for (auto _ : state) {
-    json::Value value = json::parse(reply);
+    json::Value value = json::parse(reply, json::Encoding::utf8, workspace);
     benchmark::DoNotOptimize(value);
     discard_untimed(state, value);
   }
@@ -153,10 +158,11 @@ void CaptureParse(benchmark::State& state) {
 void CaptureTreeWrite(benchmark::State& state) {
   const json::Value value = json::parse(bench::loaded_inputs().capture_reply);
   json::TextBuffer out;
-  json::write(value, out);
+  json::Workspace workspace(kParseRoom);
+  json::write(value, out, workspace);
   for (auto _ : state) {
     out.clear();
-    json::write(value, out);
+    json::write(value, out, workspace);
     benchmark::DoNotOptimize(out.view().data());
   }
   state.counters["written_bytes"] = static_cast<double>(out.size());
@@ -165,11 +171,12 @@ void CaptureTreeWrite(benchmark::State& state) {
 void CaptureTreeParseWrite(benchmark::State& state) {
   const std::string& reply = bench::loaded_inputs().capture_reply;
   json::TextBuffer out;
-  json::write(json::parse(reply), out);
+  json::Workspace workspace(kParseRoom);
+  json::write(json::parse(reply, json::Encoding::utf8, workspace), out, workspace);
   for (auto _ : state) {
     out.clear();
-    json::Value value = json::parse(reply);
-    json::write(value, out);
+    json::Value value = json::parse(reply, json::Encoding::utf8, workspace);
+    json::write(value, out, workspace);
     benchmark::DoNotOptimize(out.view().data());
     discard_untimed(state, value);
   }

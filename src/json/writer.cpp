@@ -1,6 +1,7 @@
 #include "json/writer.h"
 
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -183,22 +184,23 @@ std::size_t size_bound(const Value& root, TextRoom texts, std::vector<const Valu
   return bound;
 }
 
-// Up to this, a reply's room is claimed at the bound, which costs no pass
-// over its texts; beyond, at its real size, so that a reply which fits in
-// memory is never refused for the room its bound would take.
-constexpr std::size_t kBoundClaimedUpTo = std::size_t{1} << 20;
-
-// The room to claim in a buffer for `root` (from `first_member` on).
-std::size_t room_for(const Value& root, Workspace& workspace, std::size_t first_member = 0) {
-  const std::size_t bound = size_bound(root, TextRoom::bound, workspace.pending, first_member);
-  if (bound <= kBoundClaimedUpTo) return bound;
-  return size_bound(root, TextRoom::exact, workspace.pending, first_member);
+// Claims room in `out` for `root` (from `first_member` on) and `extra`
+// bytes more: at the bound, which costs no pass over the texts; where the
+// memory cannot give that much, at the real size, so that a text which fits
+// in memory is never refused for the room its bound would take.
+char* claim_room(const Value& root, TextBuffer& out, Workspace& workspace,
+                 std::size_t first_member = 0, std::size_t extra = 0) {
+  try {
+    return out.room(size_bound(root, TextRoom::bound, workspace.pending, first_member) + extra);
+  } catch (const std::bad_alloc&) {
+    return out.room(size_bound(root, TextRoom::exact, workspace.pending, first_member) + extra);
+  }
 }
 
 }  // namespace
 
 void write(const Value& value, TextBuffer& out, Workspace& workspace) {
-  char* o = out.room(room_for(value, workspace));
+  char* o = claim_room(value, out, workspace);
   out.commit(put_tree(value, o, workspace.open_writes));
 }
 
@@ -210,7 +212,7 @@ void write(const Value& value, TextBuffer& out) {
 void write_first_member(std::string_view name, const Value& value, std::size_t room_after,
                         TextBuffer& out, Workspace& workspace) {
   char* o =
-      out.room(detail::string_bound(name.size()) + 3 + room_for(value, workspace) + room_after);
+      claim_room(value, out, workspace, 0, detail::string_bound(name.size()) + 3 + room_after);
   *o++ = '{';
   o = put_string(name, o);
   o = put(": ", o);
@@ -219,7 +221,7 @@ void write_first_member(std::string_view name, const Value& value, std::size_t r
 
 void write_members_from(const Value& object, std::size_t first, TextBuffer& out,
                         Workspace& workspace) {
-  char* o = out.room(room_for(object, workspace, first));
+  char* o = claim_room(object, out, workspace, first);
   out.commit(put_tree(object, o, workspace.open_writes, first));
 }
 
