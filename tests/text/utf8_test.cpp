@@ -41,6 +41,8 @@ TEST_P(Utf8Table, EveryWayOfCheckingAgrees) {
   using json::detail::Utf8Check;
   for (Utf8Check way : {Utf8Check::by_character, Utf8Check::by_16_bytes, Utf8Check::by_32_bytes,
                         Utf8Check::by_64_bytes}) {
+    // A way this processor lacks is reported as skipped, by name, in
+    // LongText/Utf8CheckWay; here the table runs the ways it has.
     if (!json::detail::can_check_utf8(way)) continue;
     // Also behind 40 ASCII bytes, so that the block-wise ways meet it.
     const std::string padded = std::string(40, 'x') + c.bytes;
