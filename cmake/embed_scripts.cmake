@@ -9,6 +9,20 @@ foreach(path IN LISTS SCRIPTS)
     message(FATAL_ERROR "${path}: a script's name must serve as a C++ name")
   endif()
   file(READ ${path} hex HEX)
+  # Every byte as "xx " and a line end before the first, so that a pattern
+  # can only meet whole bytes and every line begins after "0a ".
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\1 " spaced "${hex}")
+  set(spaced "0a ${spaced}")
+  # What says nothing to Illustrator's engine is dropped: it would be sent
+  # with every request and read by that slow engine. Indentation goes, then
+  # every line that holds only a comment, with the line end before it, then
+  # every empty line. A "//" inside a text or after code stays, and no text
+  # runs on over a line end, so no text changes.
+  string(REGEX REPLACE "0a ((20|09) )+" "0a " spaced "${spaced}")
+  string(REGEX REPLACE "0a 2f 2f ([0-9a-f][0-9b-f] |[1-9a-f]a )*" "" spaced "${spaced}")
+  string(REGEX REPLACE "0a (0a )+" "0a " spaced "${spaced}")
+  string(REGEX REPLACE "^0a " "" spaced "${spaced}")
+  string(REPLACE " " "" hex "${spaced}")
   string(LENGTH "${hex}" hex_length)
   math(EXPR size "${hex_length} / 2")
   # "\x68" "\x65": a literal of its own for each byte, so that no escape
