@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -175,10 +176,23 @@ template <typename... NamesAndValues>
 Object object_of(NamesAndValues&&... names_and_values);
 
 namespace detail {
+// A name written in the code is taken at its known length, not measured
+// again at every reply.
+template <std::size_t N>
+std::string_view member_name(const char (&name)[N]) {
+  return {name, N - 1};
+}
+template <typename Name>
+Name&& member_name(Name&& name) {
+  return std::forward<Name>(name);
+}
+
 inline void add_members(Object&) {}
 template <typename Name, typename Member, typename... Rest>
 void add_members(Object& object, Name&& name, Member&& value, Rest&&... rest) {
-  object.emplace_back(std::forward<Name>(name), std::forward<Member>(value));
+  object.emplace_back(std::piecewise_construct,
+                      std::forward_as_tuple(member_name(std::forward<Name>(name))),
+                      std::forward_as_tuple(std::forward<Member>(value)));
   add_members(object, std::forward<Rest>(rest)...);
 }
 }  // namespace detail
