@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     const std::size_t host_reply_bytes = host_reply.size();
     auto host = std::make_shared<bench::FakeApplication>(std::move(host_reply));
     host->hand_over_once();
-    IllustratorComAdapter adapter(host);
+    sidecar::IllustratorComAdapter adapter(host);
     const long long before = current_rss_bytes();
 
     std::ofstream sink("/dev/null", std::ios::binary);

@@ -247,7 +247,7 @@ void SimdjsonCaptureReencode(benchmark::State& state) {
 // The flood's reading and writing share one workspace, as the loop's do.
 void FloodParse(benchmark::State& state) {
   const auto& lines = bench::loaded_inputs().flood_lines;
-  json::Workspace workspace(kKeptWorkspaceBytes);
+  json::Workspace workspace(sidecar::kKeptWorkspaceBytes);
   for (auto _ : state) {
     for (std::string_view line : lines) {
       benchmark::DoNotOptimize(json::parse(line, json::Encoding::utf8, workspace));
@@ -259,7 +259,7 @@ void FloodParse(benchmark::State& state) {
 void FloodParseWrite(benchmark::State& state) {
   const auto& lines = bench::loaded_inputs().flood_lines;
   json::TextBuffer out;
-  json::Workspace workspace(kKeptWorkspaceBytes);
+  json::Workspace workspace(sidecar::kKeptWorkspaceBytes);
   for (auto _ : state) {
     for (std::string_view line : lines) {
       out.clear();

@@ -22,7 +22,7 @@ namespace {
 constexpr std::string_view kSucceeded = R"({"id": 1, "ok": true,)";
 
 void LoopCapture(benchmark::State& state) {
-  IllustratorComAdapter adapter(
+  sidecar::IllustratorComAdapter adapter(
       std::make_shared<bench::FakeApplication>(bench::loaded_inputs().host_capture_reply));
   const std::string request = bench::capture_request();
   bench::RequestStream stream(adapter);
@@ -44,7 +44,7 @@ void LoopCapture(benchmark::State& state) {
 void LoopFlood(benchmark::State& state) {
   // Only replace_ranges runs a script in the flood: its reply is the text
   // "true", encoded.
-  IllustratorComAdapter adapter(std::make_shared<bench::FakeApplication>("\"true\""));
+  sidecar::IllustratorComAdapter adapter(std::make_shared<bench::FakeApplication>("\"true\""));
   const std::string& flood = bench::loaded_inputs().flood;
   const std::size_t requests = bench::loaded_inputs().flood_lines.size();
   bench::RequestStream stream(adapter);
@@ -77,7 +77,7 @@ class Sink {
 };
 
 void LoopFloodWritten(benchmark::State& state) {
-  IllustratorComAdapter adapter(std::make_shared<bench::FakeApplication>("\"true\""));
+  sidecar::IllustratorComAdapter adapter(std::make_shared<bench::FakeApplication>("\"true\""));
   const std::string& flood = bench::loaded_inputs().flood;
   bench::RequestStream stream(adapter);
   const Sink sink;
@@ -99,7 +99,7 @@ void FixedReplyFlood(benchmark::State& state) {
   const std::string& flood = bench::loaded_inputs().flood;
   const Sink sink;
   for (auto _ : state) {
-    LineSplitter lines;
+    sidecar::LineSplitter lines;
     const auto answer = [&](std::optional<std::string_view> line) {
       if (!line || !line->empty()) sink.write(kReply);
       return true;

@@ -15,7 +15,7 @@ namespace bench {
 
 class RequestStream {
  public:
-  explicit RequestStream(HostAdapter& adapter) : loop_(adapter) {}
+  explicit RequestStream(sidecar::HostAdapter& adapter) : loop_(adapter) {}
 
   // Answers every request line of `input`, a whole stream up to its end.
   template <typename Write>
@@ -32,7 +32,7 @@ class RequestStream {
   }
 
  private:
-  RequestLoop loop_;
+  sidecar::RequestLoop loop_;
 };
 
 }  // namespace bench

@@ -1,8 +1,8 @@
-# Writes OUTPUT, a C++ header with one constant scripts::<name> for each file
-# <name>.js in SCRIPTS: a script named in the code that does not exist is a
-# build error. Each byte is written as an escape so that no script text can
-# upset the compiler.
-set(body "// Generated from scripts/*.js; do not edit.\n// The JavaScript texts of scripts/, embedded at build time.\n#pragma once\n\n#include <string_view>\n\nnamespace scripts {\n")
+# Writes OUTPUT, a C++ header with one constant sidecar::scripts::<name> for
+# each file <name>.js in SCRIPTS: a script named in the code that does not
+# exist is a build error. Each byte is written as an escape so that no script
+# text can upset the compiler.
+set(body "// Generated from scripts/*.js; do not edit.\n// The JavaScript texts of scripts/, embedded at build time.\n#pragma once\n\n#include <string_view>\n\nnamespace sidecar::scripts {\n")
 foreach(path IN LISTS SCRIPTS)
   get_filename_component(name ${path} NAME_WE)
   if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
@@ -30,6 +30,6 @@ foreach(path IN LISTS SCRIPTS)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\"\\\\x\\1\"" bytes "${hex}")
   string(APPEND body "\n// scripts/${name}.js\ninline constexpr std::string_view ${name}{\"\"${bytes}, ${size}};\n")
 endforeach()
-string(APPEND body "\n}  // namespace scripts\n")
+string(APPEND body "\n}  // namespace sidecar::scripts\n")
 file(WRITE ${OUTPUT}.tmp "${body}")
 file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)

@@ -37,11 +37,11 @@ constexpr std::string_view kInvalidJson =
 
 // Results built from client values, and failures of every kind, some with
 // client text in their message.
-class EchoAdapter : public HostAdapter {
+class EchoAdapter : public sidecar::HostAdapter {
  public:
   json::Value capabilities() override { return json::Object{{"echo", true}}; }
   json::Value document_identity() override {
-    throw ProtocolError("no_active_document", "No active document");
+    throw sidecar::ProtocolError("no_active_document", "No active document");
   }
   json::Value capture_selected_text() override {
     return json::Object{{"text", "Vi\u1ec7t \U0001F600 \u2028"}};
@@ -59,7 +59,7 @@ class EchoAdapter : public HostAdapter {
   json::Value replace_ranges(const json::Value& items) override {
     // The items arrive as their text when they write as it stands.
     if (items.json_type() == json::Type::string)
-      throw ProtocolError("stale_text", json::write(items), items);
+      throw sidecar::ProtocolError("stale_text", json::write(items), items);
     return json::Array{items, items};
   }
   json::Value apply_edits(const json::Value& items, const json::Value& revision) override {
@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line = *held;
     handed_over.emplace_back(line);
     json::TextBuffer reply;
-    const bool replied = answer_line(adapter, line, reply);
+    const bool replied = sidecar::answer_line(adapter, line, reply);
     require(replied != is_blank(line), "a line gets a reply exactly when it is not blank");
     if (replied) {
       check_reply(line, reply.view());
@@ -201,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return true;
   };
-  LineSplitter splitter;
+  sidecar::LineSplitter splitter;
   for (std::size_t at = 0; at < input.size(); at += chunk) {
     require(splitter.push(input.substr(at, chunk), answer), "the splitter goes on");
   }

@@ -11,6 +11,7 @@
 #include "adapter/whole_number.h"
 #include "json/writer.h"
 
+namespace sidecar {
 namespace {
 
 constexpr std::string_view kProgId = "Illustrator.Application";
@@ -258,3 +259,5 @@ json::Value IllustratorComAdapter::locate_selection() {
         member(selection, "spansFrames", operation));
   });
 }
+
+}  // namespace sidecar

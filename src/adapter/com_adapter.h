@@ -10,6 +10,8 @@
 #include "automation/automation.h"
 #include "protocol/protocol.h"
 
+namespace sidecar {
+
 class IllustratorComAdapter : public HostAdapter {
  public:
   // Gives the running application, nullptr when none runs; throws
@@ -82,3 +84,5 @@ class IllustratorComAdapter : public HostAdapter {
   // operation tries again, rather than the adapter staying detached for life.
   bool refused_as_busy_ = false;
 };
+
+}  // namespace sidecar

@@ -8,6 +8,7 @@
 #include "json/byte_scan.h"
 #include "json/grammar.h"
 
+namespace sidecar {
 namespace {
 
 const unsigned char* bytes_of(std::string_view text) {
@@ -108,3 +109,5 @@ std::string with_normalised_texts(std::string_view frames) {
   adder.finish();
   return out;
 }
+
+}  // namespace sidecar

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace sidecar {
+
 // Changes `text` (WTF-8) in place.
 void normalise_line_ends(std::string& text);
 
@@ -15,3 +17,5 @@ void normalise_line_ends(std::string& text);
 // that text normalised, as a JSON string. Throws json::ParseError when the
 // text is not JSON (in which CR and U+0003 can only stand escaped).
 std::string with_normalised_texts(std::string_view frames);
+
+}  // namespace sidecar

@@ -7,6 +7,8 @@
 #include "json/reader.h"
 #include "protocol/protocol.h"
 
+namespace sidecar {
+
 void unexpected_reply(std::string_view operation, std::optional<std::string_view> reply) {
   std::string message = "Illustrator gave an unexpected reply to ";
   message.append(operation);
@@ -62,3 +64,5 @@ bool replace_ranges_result(std::string_view reply) {
   if (reply.starts_with("\"mismatch:")) throw ProtocolError(errors::stale_text, reply);
   unexpected_reply("replace_ranges", reply);
 }
+
+}  // namespace sidecar

@@ -10,6 +10,8 @@
 
 #include "json/value.h"
 
+namespace sidecar {
+
 // Fails the request: Illustrator's reply to `operation` does not follow its
 // rule. `reply`, when given, is named in the message as it came.
 [[noreturn]] void unexpected_reply(std::string_view operation,
@@ -38,3 +40,5 @@ bool select_range_flag(std::string_view reply);
 // replace_ranges: "true" when a range was replaced, "false" when none was.
 // A mismatch fails with stale_text, quoting the reply as it came.
 bool replace_ranges_result(std::string_view reply);
+
+}  // namespace sidecar

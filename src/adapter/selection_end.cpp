@@ -10,6 +10,7 @@
 #include "json/writer.h"
 #include "text/utf8.h"
 
+namespace sidecar {
 namespace {
 
 [[noreturn]] void too_large(std::string_view start) {
@@ -48,3 +49,5 @@ json::Value selection_end(const json::Value& start, std::string_view text) {
   if (start.is_number()) return number_end(start.as_number(), length);
   throw std::runtime_error("Illustrator gave an unexpected reply to capture_selected_text");
 }
+
+}  // namespace sidecar

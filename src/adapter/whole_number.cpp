@@ -10,6 +10,7 @@
 #include "text/unicode_space.h"
 #include "text/utf8.h"
 
+namespace sidecar {
 namespace {
 
 // Writes `magnitude` * 2^`shift` in decimal. Limbs hold nine decimal digits
@@ -64,7 +65,9 @@ std::string truncated_digits(double number) {
 
 // U+001C to U+001F separate data; they are not taken as white space around
 // a number.
-bool is_space_around_number(char32_t c) { return is_unicode_space(c) && (c < 0x1C || c > 0x1F); }
+bool is_space_around_number(char32_t c) {
+  return text::is_unicode_space(c) && (c < 0x1C || c > 0x1F);
+}
 
 // The canonical digits of `text`, or nothing when it is not a whole number.
 std::optional<std::string> parse_whole_number(std::string_view text) {
@@ -89,7 +92,7 @@ std::optional<std::string> parse_whole_number(std::string_view text) {
       after_digit = false;
       continue;
     }
-    const std::optional<int> value = decimal_digit_value(*begin);
+    const std::optional<int> value = text::decimal_digit_value(*begin);
     if (!value) return std::nullopt;
     if (!(digits.empty() && *value == 0)) digits += static_cast<char>('0' + *value);
     after_digit = true;
@@ -120,3 +123,5 @@ std::string to_whole_number(const json::Value& value, std::string_view name) {
   }
   throw std::invalid_argument(std::string(name) + " must be a whole number");
 }
+
+}  // namespace sidecar

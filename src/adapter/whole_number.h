@@ -7,6 +7,8 @@
 
 #include "json/value.h"
 
+namespace sidecar {
+
 // The whole number that `value` stands for, as canonical decimal digits (an
 // optional '-', no leading zeros, never "-0"):
 // - an integer as it is, of any size;
@@ -18,3 +20,5 @@
 // Throws std::invalid_argument, with a message that names the argument
 // `name`, for any other value.
 std::string to_whole_number(const json::Value& value, std::string_view name);
+
+}  // namespace sidecar

@@ -10,6 +10,7 @@
 #include "json/writer.h"
 #include "protocol/protocol.h"
 
+namespace sidecar {
 namespace {
 
 constexpr std::string_view kTopLevelMembers[] = {"id", "method", "items", "revision"};
@@ -154,3 +155,5 @@ EditRequest check_edit_request(const json::Value& request,
   check_items(*items);
   return {*items, revision ? *revision : absent};
 }
+
+}  // namespace sidecar

@@ -7,6 +7,8 @@
 
 #include "json/value.h"
 
+namespace sidecar {
+
 struct EditRequest {
   const json::Value& items;
   const json::Value& revision;  // null when absent
@@ -21,3 +23,5 @@ struct EditRequest {
 // is not an object, or one with an unknown, missing or mistyped member.
 EditRequest check_edit_request(const json::Value& request,
                                const std::optional<std::string>& first_unread_member);
+
+}  // namespace sidecar

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+namespace sidecar {
+
 struct ErrorCode {
   std::string_view code;
   // The whole message, or its beginning where the raiser adds what it names
@@ -46,3 +48,5 @@ inline constexpr ErrorCode document_changed{
 inline constexpr ErrorCode not_implemented{"not_implemented", "Single replace use replace_ranges"};
 
 }  // namespace errors
+
+}  // namespace sidecar

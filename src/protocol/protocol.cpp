@@ -11,6 +11,7 @@
 #include "protocol/edit_request.h"
 #include "protocol/sidecar_info.h"
 
+namespace sidecar {
 namespace {
 
 [[noreturn]] void lacks(std::string_view operation) {
@@ -199,3 +200,5 @@ json::Value handle_request(HostAdapter& adapter, const json::Value& request,
     return failure(id, error_object(errors::internal_error, error.what()));
   }
 }
+
+}  // namespace sidecar

@@ -11,6 +11,8 @@
 #include "json/value.h"
 #include "protocol/error_codes.h"
 
+namespace sidecar {
+
 // A condition the client is expected to handle: travels to the client with
 // its own code, message and details.
 class ProtocolError : public std::runtime_error {
@@ -86,3 +88,5 @@ json::Value error_reply(const json::Value* id, const ErrorCode& error);
 // answers as a line it could not complete.
 json::Value handle_request(HostAdapter& adapter, const json::Value& request,
                            const std::optional<std::string>& first_unread_member = std::nullopt);
+
+}  // namespace sidecar

@@ -2,6 +2,8 @@
 
 #include "protocol/sidecar_version.h"
 
+namespace sidecar {
+
 std::string_view sidecar_version() { return kSidecarVersion; }
 
 json::Value sidecar_info(const HostState& host, std::span<const std::string_view> methods) {
@@ -12,3 +14,5 @@ json::Value sidecar_info(const HostState& host, std::span<const std::string_view
                          kProtocolVersion, "methods", std::move(names), "illustrator",
                          host.attachment, "illustrator_version", host.version);
 }
+
+}  // namespace sidecar

@@ -8,6 +8,8 @@
 #include "json/value.h"
 #include "protocol/protocol.h"
 
+namespace sidecar {
+
 // The protocol's own number, raised when a client must tell versions apart.
 inline constexpr int kProtocolVersion = 2;
 
@@ -16,3 +18,5 @@ inline constexpr int kProtocolVersion = 2;
 std::string_view sidecar_version();
 
 json::Value sidecar_info(const HostState& host, std::span<const std::string_view> methods);
+
+}  // namespace sidecar

@@ -9,12 +9,13 @@
 #include "text/unicode_space.h"
 #include "text/utf8.h"
 
+namespace sidecar {
 namespace {
 
 // True when every character of `line` is white space. Bytes that are not
 // WTF-8 make the line non-blank: the parser then refuses it.
 bool is_blank(std::string_view line) {
-  return text::for_each_wtf8_code_point(line, [](char32_t c) { return is_unicode_space(c); });
+  return text::for_each_wtf8_code_point(line, [](char32_t c) { return text::is_unicode_space(c); });
 }
 
 // The replies that must be written where nothing more can be built, each
@@ -147,3 +148,5 @@ bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line,
   json::Workspace workspace;
   return answer_line(adapter, line, out, workspace);
 }
+
+}  // namespace sidecar

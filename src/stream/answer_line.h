@@ -13,6 +13,8 @@
 #include "json/workspace.h"
 #include "protocol/protocol.h"
 
+namespace sidecar {
+
 class LineAnswer {
  public:
   // Reads `line` (nullopt: a line too long to be held). Whatever fails, the
@@ -60,3 +62,5 @@ class LineAnswer {
 bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, json::TextBuffer& out,
                  json::Workspace& workspace);
 bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, json::TextBuffer& out);
+
+}  // namespace sidecar

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace sidecar {
+
 class LeadingByteOrderMark {
  public:
   // Hands `bytes` on to `on_bytes`, less the mark if they open the input;
@@ -47,3 +49,5 @@ bool LeadingByteOrderMark::finish(OnBytes&& on_bytes) {
   past_start_ = true;
   return matched_ == 0 || on_bytes(kMark.substr(0, matched_));
 }
+
+}  // namespace sidecar

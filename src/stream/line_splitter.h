@@ -12,6 +12,8 @@
 #include "json/text_buffer.h"
 #include "stream/process_memory.h"
 
+namespace sidecar {
+
 class LineSplitter {
  public:
   // Calls `on_line(line)` for every line that `bytes` completes, without its
@@ -118,3 +120,5 @@ bool LineSplitter::finish(OnLine&& on_line) {
   if (!had_line) return true;
   return hand_over(on_line);
 }
+
+}  // namespace sidecar

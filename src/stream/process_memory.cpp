@@ -7,6 +7,8 @@
 
 #include "stream/line_splitter.h"
 
+namespace sidecar {
+
 void keep_freed_memory() {
 #ifdef __GLIBC__
   // Blocks of what is kept, and smaller, come from the heap, where a freed
@@ -42,3 +44,5 @@ void RequestMemory::reply_written(json::TextBuffer& reply, json::Workspace& work
   reply_room_ = reply.capacity();
   long_line_ = false;
 }
+
+}  // namespace sidecar

@@ -8,6 +8,8 @@
 #include "json/text_buffer.h"
 #include "json/workspace.h"
 
+namespace sidecar {
+
 class LineSplitter;
 
 // What an idle sidecar may hold beyond its start: 57 MiB (60 MB), whatever
@@ -63,3 +65,5 @@ class RequestMemory {
   bool long_line_ = false;
   std::size_t reply_room_ = 0;
 };
+
+}  // namespace sidecar

@@ -2,6 +2,8 @@
 
 #include "stream/answer_line.h"
 
+namespace sidecar {
+
 bool RequestLoop::build_reply(std::optional<std::string_view> line) {
   LineAnswer answer(line, reply_, workspace_);
   memory_.line_read(lines_);
@@ -10,3 +12,5 @@ bool RequestLoop::build_reply(std::optional<std::string_view> line) {
   answer.write_reply();
   return answer.has_reply();
 }
+
+}  // namespace sidecar

@@ -14,6 +14,8 @@
 #include "stream/line_splitter.h"
 #include "stream/process_memory.h"
 
+namespace sidecar {
+
 class RequestLoop {
  public:
   explicit RequestLoop(HostAdapter& adapter) : adapter_(adapter) {}
@@ -48,3 +50,5 @@ class RequestLoop {
   json::Workspace workspace_{kKeptWorkspaceBytes};
   RequestMemory memory_;
 };
+
+}  // namespace sidecar

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 
+namespace sidecar {
 namespace {
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
@@ -75,6 +76,8 @@ bool write_output(std::string_view bytes) {
   return true;
 }
 
+}  // namespace sidecar
+
 #else
 
 #include <fcntl.h>
@@ -82,6 +85,8 @@ bool write_output(std::string_view bytes) {
 
 #include <cerrno>
 #include <csignal>
+
+namespace sidecar {
 
 void prepare_standard_streams() {
   // open() takes the lowest free descriptor, so going up from 0 fills each
@@ -112,5 +117,7 @@ bool write_output(std::string_view bytes) {
   }
   return true;
 }
+
+}  // namespace sidecar
 
 #endif

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace sidecar {
+
 // Call once, first thing, before anything is opened: a standard stream that
 // was closed at start is opened on the null device, so that nothing opened
 // later (the connection to Illustrator) can take its place and be read or
@@ -16,3 +18,5 @@ std::size_t read_input(char* buffer, std::size_t size);
 
 // Writes all of `bytes`; false when standard output is closed.
 bool write_output(std::string_view bytes);
+
+}  // namespace sidecar

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+namespace text {
 namespace {
 
 // Consecutive code points whose digit values count up from `first_value`.
@@ -100,3 +101,5 @@ std::optional<int> decimal_digit_value(char32_t c) {
   if (c > candidate.last) return std::nullopt;
   return candidate.first_value + static_cast<int>(c - candidate.first);
 }
+
+}  // namespace text

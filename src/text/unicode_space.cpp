@@ -1,5 +1,7 @@
 #include "text/unicode_space.h"
 
+namespace text {
+
 bool is_unicode_space(char32_t c) {
   if (c >= 0x0009 && c <= 0x000D) return true;
   if (c >= 0x001C && c <= 0x001F) return true;
@@ -19,3 +21,5 @@ bool is_unicode_space(char32_t c) {
       return false;
   }
 }
+
+}  // namespace text

@@ -3,4 +3,8 @@
 // characters. U+200B and U+FEFF are not white space.
 #pragma once
 
+namespace text {
+
 bool is_unicode_space(char32_t c);
+
+}  // namespace text

@@ -11,6 +11,7 @@
 #include "fakes/fake_illustrator.h"
 #include "json/writer.h"
 
+namespace sidecar {
 namespace {
 
 enum class Attachment { refused_as_busy, none_running, attached };
@@ -84,3 +85,4 @@ TEST(BusyAttachment, OnceNoneRunsTheAdapterStaysDetached) {
 }
 
 }  // namespace
+}  // namespace sidecar

@@ -10,6 +10,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 
+namespace sidecar {
 namespace {
 
 std::string run_encode(const std::string& expression) {
@@ -36,3 +37,4 @@ TEST(Encode, StructureAndOrderAreKept) {
 }
 
 }  // namespace
+}  // namespace sidecar

@@ -11,6 +11,7 @@
 #include "adapter/com_adapter.h"
 #include "json/writer.h"
 
+namespace sidecar {
 namespace {
 
 // An application whose Version read gives what `version` gives or throws.
@@ -75,3 +76,4 @@ TEST(HostState, AnAttachmentRefusedAsBusyIsTriedAgain) {
 }
 
 }  // namespace
+}  // namespace sidecar

@@ -7,6 +7,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 
+namespace sidecar {
 namespace {
 
 // Each case: a frame's text as JSON (a script's escapes or others JSON
@@ -52,3 +53,4 @@ TEST(NormalisedTextTest, OnlyStringValuesOfRawTextAreNormalised) {
 }
 
 }  // namespace
+}  // namespace sidecar

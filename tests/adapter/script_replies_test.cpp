@@ -12,6 +12,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 
+namespace sidecar {
 namespace {
 
 // What the operation gave: its result as JSON, or the code and message it
@@ -99,3 +100,4 @@ TEST(ScriptReplies, TheFramesAreAnArrayCheckedBeforeTheirTextsAreAdded) {
 }
 
 }  // namespace
+}  // namespace sidecar

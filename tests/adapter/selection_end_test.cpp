@@ -10,6 +10,7 @@
 #include "json/value.h"
 #include "json/writer.h"
 
+namespace sidecar {
 namespace {
 
 struct Case {
@@ -66,3 +67,4 @@ TEST(SelectionEndTest, AStartThatIsNoNumberIsAnUnexpectedReply) {
 }
 
 }  // namespace
+}  // namespace sidecar

@@ -8,6 +8,7 @@
 #include "protocol/protocol.h"
 #include "protocol/sidecar_info.h"
 
+namespace sidecar {
 namespace {
 
 // Records what the dispatcher passes on, and fails on request.
@@ -220,3 +221,4 @@ TEST(Dispatch, RequestsThatAreNotObjectsThrow) {
 }
 
 }  // namespace
+}  // namespace sidecar

@@ -19,6 +19,7 @@
 #include "fakes/fake_illustrator.h"
 #include "stream/request_loop.h"
 
+namespace sidecar {
 namespace {
 
 // Answers each script as Illustrator would. The document's texts are long
@@ -185,3 +186,4 @@ TEST(AllocationFailure, EachAllocationOfALineThatArrivesInPieces) {
 TEST(AllocationFailure, EveryAllocationFromOneOn) { fail_each_allocation(true, false, true); }
 
 }  // namespace
+}  // namespace sidecar

@@ -5,6 +5,7 @@
 #include "protocol/protocol.h"
 #include "stream/answer_line.h"
 
+namespace sidecar {
 namespace {
 
 class EchoAdapter : public HostAdapter {
@@ -128,3 +129,4 @@ TEST(AnswerLine, SaysWhenTheLineIsRead) {
 }
 
 }  // namespace
+}  // namespace sidecar

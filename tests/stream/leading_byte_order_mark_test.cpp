@@ -5,6 +5,7 @@
 
 #include "stream/leading_byte_order_mark.h"
 
+namespace sidecar {
 namespace {
 
 // Feeds `chunks` one after another; returns what is handed on ("|" after
@@ -54,3 +55,4 @@ TEST(LeadingByteOrderMark, StopsWhenAsked) {
 }
 
 }  // namespace
+}  // namespace sidecar

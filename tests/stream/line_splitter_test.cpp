@@ -6,6 +6,7 @@
 
 #include "stream/line_splitter.h"
 
+namespace sidecar {
 namespace {
 
 // Feeds `chunks` one after another; returns the lines seen after each chunk
@@ -64,3 +65,4 @@ TEST(LineSplitter, StopsWhenAsked) {
 }
 
 }  // namespace
+}  // namespace sidecar
