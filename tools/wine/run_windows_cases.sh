@@ -74,7 +74,7 @@ python3 tools/wine/check_version_resources.py "$version" \
 
 echo "== the unit tests under Wine (the COM value conversions among them)"
 started=$SECONDS
-for test in json/json_tests stream/stream_tests protocol/protocol_tests adapter/adapter_unit_tests \
+for test in json/json_tests text/text_tests stream/stream_tests protocol/protocol_tests adapter/adapter_unit_tests \
   automation/com_text_test automation/busy_wait_test automation/com_value_test; do
   echo "   $test"
   GTEST_BRIEF=1 wine "$build/tests/$test.exe" || status=1
