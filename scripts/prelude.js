@@ -145,10 +145,44 @@ function orderForEditing(opened) {
     opened[i].arrival = i;
   }
   opened.sort(laterInStoryFirst);
+  markCrowded(opened);
 }
 
 function laterInStoryFirst(a, b) {
   return (b.place - a.place) || ((a.text === "") - (b.text === "")) || (a.arrival - b.arrival);
+}
+
+// Empty frames at one place of a threaded story all begin where the text
+// before them ends. Text put into one may re-flow back into an earlier frame
+// and move the others, or on past them, and no order of edits lands each
+// frame's text in its place in every host. So of the empty threaded frames at
+// one place that are to take text, the first in `items` alone is edited; the
+// others are marked `crowded`, to be refused before anything is changed.
+var CROWDED = "Another empty frame of a threaded story at this place takes text in " +
+    "this call; send this edit in a call of its own";
+
+function markCrowded(opened) {
+  var taken = null;
+  for (var i = 0; i < opened.length; i++) {
+    var o = opened[i];
+    if (o.text !== "" || !takesText(o.edits) || !isThreaded(o.frame)) continue;
+    if (taken !== null && taken.place === o.place) {
+      o.crowded = true;
+    } else {
+      taken = o;
+    }
+  }
+}
+
+function takesText(edits) {
+  for (var e = 0; e < edits.length; e++) {
+    if (edits[e].edit.replacement !== "") return true;
+  }
+  return false;
+}
+
+function isThreaded(frame) {
+  return frame.previousFrame !== null || frame.nextFrame !== null;
 }
 
 // The length every position of the next edit of an opened frame must stay
