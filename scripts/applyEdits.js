@@ -2,8 +2,8 @@
 // Every edit addresses the text as it stood before the call, as in
 // doReplace: the frames of a threaded story are edited from its last frame
 // back to its first, each frame's edits from the highest start down. An edit
-// that is not made stops no other. The sidecar has checked the form of every
-// item.
+// that is not made stops no other; the edits of a `crowded` frame are refused.
+// The sidecar has checked the form of every item.
 function applyEdits(items) {
   var doc = app.activeDocument;
   var groups = groupEdits(items);
@@ -25,7 +25,13 @@ function applyEdits(items) {
   }
   orderForEditing(opened);
   var replaced = 0;
-  for (var f = 0; f < opened.length; f++) replaced += applyFrameEdits(opened[f], results);
+  for (var f = 0; f < opened.length; f++) {
+    if (opened[f].crowded) {
+      answerEach(opened[f], refused(CROWDED), results);
+    } else {
+      replaced += applyFrameEdits(opened[f], results);
+    }
+  }
   if (replaced > 0) app.redraw();
   return {replaced: replaced, results: results};
 }

@@ -3,6 +3,8 @@
 // threaded story from its last back to its first (an edit re-flows the text
 // after it into the later frames), each frame's edits from the highest start
 // down. Stops at the first guarded range whose text is not the expected one.
+// Text for two empty frames at one place of a threaded story (marked
+// `crowded`) is refused before anything is changed.
 function doReplace(items) {
   var doc = app.activeDocument;
   var groups = groupEdits(items);
@@ -16,6 +18,9 @@ function doReplace(items) {
     opened.push(edited);
   }
   orderForEditing(opened);
+  for (var c = 0; c < opened.length; c++) {
+    if (opened[c].crowded) throw new Error(CROWDED);
+  }
   var replaced = false;
   for (var f = 0; f < opened.length; f++) {
     var edits = opened[f].edits;

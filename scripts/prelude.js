@@ -97,8 +97,9 @@ function checkPosition(name, position, length) {
 // carry out without a word, so the narrowed range's length is read back,
 // and where it is not the length asked for, this throws before anything is
 // written through or selected with it. No range of an older host begins at
-// a frame's end: there this throws too, but for an empty frame, whose whole
-// range is that range.
+// a frame's end: there this throws too, but at 0, where a frame that `length`
+// says is empty may hold text re-flowed into it from the next frame of its
+// story: then its range at 0, else its whole range, is that range.
 function narrowed(range, base, start, end, length) {
   if (typeof base === "number") {
     range.start = base + start;
@@ -106,8 +107,11 @@ function narrowed(range, base, start, end, length) {
   } else if (start < length) {
     range = range.characters[start];
     range.length = end - start;
-  } else if (length !== 0) {
+  } else if (start > 0) {
     throw new Error("Illustrator has no text range at position " + start + ", the frame's end");
+  } else if (range.length > 0) {
+    range = range.characters[0];
+    range.length = 0;
   }
   if (range.length !== end - start) {
     throw new Error("Illustrator did not narrow the text range to " + start + " to " + end);
@@ -141,10 +145,44 @@ function orderForEditing(opened) {
     opened[i].arrival = i;
   }
   opened.sort(laterInStoryFirst);
+  markCrowded(opened);
 }
 
 function laterInStoryFirst(a, b) {
   return (b.place - a.place) || ((a.text === "") - (b.text === "")) || (a.arrival - b.arrival);
+}
+
+// Empty frames at one place of a threaded story all begin where the text
+// before them ends. Text put into one may re-flow back into an earlier frame
+// and move the others, or on past them, and no order of edits lands each
+// frame's text in its place in every host. So of the empty threaded frames at
+// one place that are to take text, the first in `items` alone is edited; the
+// others are marked `crowded`, to be refused before anything is changed.
+var CROWDED = "Another empty frame of a threaded story at this place takes text in " +
+    "this call; send this edit in a call of its own";
+
+function markCrowded(opened) {
+  var taken = null;
+  for (var i = 0; i < opened.length; i++) {
+    var o = opened[i];
+    if (o.text !== "" || !takesText(o.edits) || !isThreaded(o.frame)) continue;
+    if (taken !== null && taken.place === o.place) {
+      o.crowded = true;
+    } else {
+      taken = o;
+    }
+  }
+}
+
+function takesText(edits) {
+  for (var e = 0; e < edits.length; e++) {
+    if (edits[e].edit.replacement !== "") return true;
+  }
+  return false;
+}
+
+function isThreaded(frame) {
+  return frame.previousFrame !== null || frame.nextFrame !== null;
 }
 
 // The length every position of the next edit of an opened frame must stay
@@ -161,7 +199,8 @@ function editableLength(opened) {
 // formatting: only what differs between the range's text and the
 // replacement is assigned (their common start and end stay as they are,
 // never half a surrogate pair), and nothing where nothing differs. No range
-// of an older host begins at a frame's end, so an insertion there writes the
+// of an older host begins at a frame's end, so an insertion there, or where
+// an edit made before began (the frame may hold no more text), writes the
 // character before it again, followed by the inserted text. The text comes
 // out the same in every case.
 function replaceText(opened, start, end, replacement) {
@@ -178,12 +217,15 @@ function replaceText(opened, start, end, replacement) {
     written = replacement.substring(head, replacement.length - tail);
     if (at === to && written === "") return;
   }
-  if (typeof opened.base !== "number" && at === to && at === text.length && at > 0) {
+  // Up to there an older host's frame holds the text the script knows; past
+  // it, threaded text may have re-flowed on into the next frame.
+  var held = editableLength(opened);
+  if (typeof opened.base !== "number" && at === to && at === held && at > 0) {
     var before = isLowSurrogate(text, at - 1) && isHighSurrogate(text, at - 2) ? 2 : 1;
     written = text.substring(at - before, at) + written;
     at -= before;
   }
-  narrowed(opened.frame.textRange, opened.base, at, to, text.length).contents = written;
+  narrowed(opened.frame.textRange, opened.base, at, to, held).contents = written;
   opened.text = text.substring(0, start) + replacement + text.substring(end);
 }
 

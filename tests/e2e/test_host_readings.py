@@ -73,6 +73,12 @@ CASES = [
     ("insertion at the end of the first frame",
      ("replace_ranges", {"items": [edit("1", 16, 16, "X")]}),
      True, [FIRST + "X", SECOND, "alone"], None),
+    ("two insertions at the end of the first frame",
+     ("replace_ranges", {"items": [edit("1", 16, 16, "X"), edit("1", 16, 16, "Y")]}),
+     True, [FIRST + "XY", SECOND, "alone"], None),
+    ("the first frame's text deleted, then an insertion at its start",
+     ("replace_ranges", {"items": [edit("1", 0, 16, ""), edit("1", 0, 0, "A, ")]}),
+     True, ["A, ", SECOND, "alone"], None),
     ("edits in both frames, the first frame's growing",
      ("replace_ranges", {"items": [edit("1", 4, 9, "opening", "first"),
                                    edit("2", 11, 15, "half", "part")]}),
@@ -102,6 +108,10 @@ CASES = [
                                 edit("2", 0, 3, "A", "The"), edit("1", 16, 16, "!")]}),
      [{"status": "replaced"}, {"status": "replaced"}, {"status": "stale", "found": "the"},
       {"status": "replaced"}], ["The opening part, !", "the second half.", "alone"], None),
+    ("a correction growing at the first frame's end, and an insertion there",
+     ("apply_edits", {"items": [edit("1", 15, 16, " and", " "), edit("1", 16, 16, "so ")]}),
+     [{"status": "replaced"}, {"status": "replaced"}],
+     ["The first part, andso ", SECOND, "alone"], None),
     ("an edit past the second frame's text reaches no other frame",
      ("apply_edits", {"items": [edit("2", 10, 17, "x"), edit("3", 0, 5, "ALONE")]}),
      [{"status": "refused", "reason": "end 17 lies outside the text (0 to 16)"},
@@ -157,6 +167,36 @@ class ThreadedStories(Session):
                         selected = state["selection"]
                         self.assertEqual((selected["frame"], selected["start"], selected["end"]),
                                          selection)
+
+    def test_empty_frames_at_one_place_take_text_one_call_at_a_time(self):
+        # Both empty frames of the story begin where "Hello" ends; the lone
+        # empty frame stands in no thread and takes its text in any call.
+        crowded = ("Another empty frame of a threaded story at this place takes text in "
+                   "this call; send this edit in a call of its own")
+        for host_readings in READINGS:
+            with self.subTest(**host_readings):
+                document = {"name": "Empty.ai", "host": host_readings,
+                            "frames": [{"id": "a", "contents": "Hello", "capacity": 10},
+                                       {"id": "b", "contents": ""}, {"id": "c", "contents": ""},
+                                       {"id": "lone", "contents": ""}],
+                            "stories": [["a", "b", "c"]]}
+                self.host.open(document)
+                before = self.active()["frames"]
+                reply = self.sidecar.request("replace_ranges", items=[
+                    edit("2", 0, 0, "1"), edit("3", 0, 0, "2")])
+                self.assertEqual(reply["error"]["code"], "internal_error", reply)
+                self.assertIn(crowded, reply["error"]["message"])
+                self.assertEqual(self.active()["frames"], before)
+                reply = self.sidecar.request("apply_edits", items=[
+                    edit("3", 0, 0, "2"), edit("2", 0, 0, "1"), edit("4", 0, 0, "z"),
+                    edit("1", 5, 5, "!")])
+                self.assertEqual(reply["result"]["results"], [
+                    {"status": "replaced"}, {"status": "refused", "reason": crowded},
+                    {"status": "replaced"}, {"status": "replaced"}], reply)
+                texts = [f["contents"] for f in self.active()["frames"]]
+                self.assertEqual(["".join(texts[:3]), texts[3]], ["Hello!2", "z"])
+                if not host_readings["textReflows"]:
+                    self.assertEqual(texts, ["Hello!", "", "2", "z"])
 
     def test_a_focus_outside_the_frame_changes_nothing(self):
         for host_readings in READINGS:
