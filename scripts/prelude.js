@@ -181,8 +181,9 @@ function takesText(edits) {
   return false;
 }
 
+// A frame with neither neighbour (null, or no such member) stands in no thread.
 function isThreaded(frame) {
-  return frame.previousFrame !== null || frame.nextFrame !== null;
+  return !!(frame.previousFrame || frame.nextFrame);
 }
 
 // The length every position of the next edit of an opened frame must stay
