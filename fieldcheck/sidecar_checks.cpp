@@ -78,6 +78,13 @@ class SidecarChecks {
 
   json::Value ask(json::Object request) { return without_id(sidecar_.ask(std::move(request))); }
 
+  // A failed reply's error code; any other reply as it came, to show.
+  static json::Value error_code(const json::Value& reply) {
+    const json::Value* error = reply.find("error");
+    const json::Value* code = error ? error->find("code") : nullptr;
+    return code ? *code : reply;
+  }
+
   json::Value error(std::string_view code, std::string_view message) {
     return object_of("ok", false, "error",
                      object_of("code", code, "message", message, "details", nullptr));
@@ -262,14 +269,12 @@ class SidecarChecks {
     const json::Value past = ask(object_of("method", "replace_ranges", "items",
                                            json::Array{edit("Fox", 4, length + 5, "slow")}));
     expect("replace_ranges with an end past the frame's text fails with internal_error",
-           json::Value(past.find("error") ? *past.find("error")->find("code") : past),
-           json::Value("internal_error"));
+           error_code(past), json::Value("internal_error"));
     expect("and leaves the frame's text as it was", json::Value(captured_text("Fox")),
            json::Value(text));
     const json::Value before =
         ask(object_of("method", "select_range", "objectId", "Hidden frame", "start", -1, "end", 2));
-    expect("select_range with a negative start fails with internal_error",
-           json::Value(before.find("error") ? *before.find("error")->find("code") : before),
+    expect("select_range with a negative start fails with internal_error", error_code(before),
            json::Value("internal_error"));
     expect("and reveals nothing: the hidden frame stays hidden",
            json::Value(scratch_.read_frames()[*hidden].hidden), json::Value(true));

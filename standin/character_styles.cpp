@@ -1,6 +1,6 @@
 #include "character_styles.h"
 
-#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "member_helpers.h"
@@ -27,19 +27,15 @@ std::u16string style_name(const Incoming& value) {
 
 ScriptValue add_style(ScriptWorld&, const Binding& b, std::span<const Incoming> args) {
   const std::u16string name = style_name(args.empty() ? Incoming{} : args[0]);
-  const std::vector<std::u16string>& styles = doc(b).character_styles;
-  if (std::find(styles.begin(), styles.end(), name) != styles.end()) {
-    fail("a character style of that name exists already");
-  }
-  return object(Kind::character_style, doc(b), style_named(doc(b), name));
+  if (find_style(doc(b), name)) fail("a character style of that name exists already");
+  return object(Kind::character_style, doc(b), new_style(doc(b), name));
 }
 
 ScriptValue style_by_name(ScriptWorld&, const Binding& b, std::span<const Incoming> args) {
   const std::u16string name = style_name(args.empty() ? Incoming{} : args[0]);
-  const std::vector<std::u16string>& styles = doc(b).character_styles;
-  const auto found = std::find(styles.begin(), styles.end(), name);
-  if (found == styles.end()) fail("No such element: characterStyles has none of that name");
-  return object(Kind::character_style, doc(b), static_cast<std::size_t>(found - styles.begin()));
+  const std::optional<StyleId> found = find_style(doc(b), name);
+  if (!found) fail("No such element: characterStyles has none of that name");
+  return object(Kind::character_style, doc(b), *found);
 }
 
 // applyTo(textItem[, clearingOverrides]): a text range, or a frame's whole
@@ -105,7 +101,9 @@ std::size_t style_count(ScriptWorld& world, const Binding& styles) {
 }
 
 Binding style_at(ScriptWorld& world, const Binding& styles, std::size_t index) {
-  return object(Kind::character_style, doc(styles), listed_styles(world, styles)[index]);
+  const std::vector<StyleId> listed = listed_styles(world, styles);
+  if (index >= listed.size()) no_such_element("characterStyles", index, listed.size());
+  return object(Kind::character_style, doc(styles), listed[index]);
 }
 
 }  // namespace standin

@@ -15,7 +15,7 @@ namespace standin {
 std::span<const MemberTable> character_style_members();
 
 // A document's characterStyles, or a range's: how many, and the one at
-// `index` (below that count).
+// `index` (HostError past the last).
 std::size_t style_count(ScriptWorld& world, const Binding& styles);
 Binding style_at(ScriptWorld& world, const Binding& styles, std::size_t index);
 

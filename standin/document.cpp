@@ -197,12 +197,21 @@ void set_story_style(Document& document, std::size_t story, std::size_t begin, s
   }
 }
 
-StyleId style_named(Document& document, std::u16string_view name) {
-  std::vector<std::u16string>& styles = document.character_styles;
+std::optional<StyleId> find_style(const Document& document, std::u16string_view name) {
+  const std::vector<std::u16string>& styles = document.character_styles;
   const auto found = std::find(styles.begin(), styles.end(), name);
-  if (found != styles.end()) return static_cast<StyleId>(found - styles.begin());
-  styles.emplace_back(name);
-  return static_cast<StyleId>(styles.size() - 1);
+  if (found == styles.end()) return std::nullopt;
+  return static_cast<StyleId>(found - styles.begin());
+}
+
+StyleId new_style(Document& document, std::u16string_view name) {
+  document.character_styles.emplace_back(name);
+  return static_cast<StyleId>(document.character_styles.size() - 1);
+}
+
+StyleId style_named(Document& document, std::u16string_view name) {
+  const std::optional<StyleId> found = find_style(document, name);
+  return found ? *found : new_style(document, name);
 }
 
 void undo(Document& document) {

@@ -202,6 +202,10 @@ void replace_frame_text(Document& document, std::size_t frame, std::size_t begin
 void set_story_style(Document& document, std::size_t story, std::size_t begin, std::size_t end,
                      StyleId style);
 
+// The style of that name, if the document has one.
+std::optional<StyleId> find_style(const Document& document, std::u16string_view name);
+// A new style of that name, which the document has not.
+StyleId new_style(Document& document, std::u16string_view name);
 // The style of that name, made where the document has none.
 StyleId style_named(Document& document, std::u16string_view name);
 

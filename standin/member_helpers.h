@@ -1,5 +1,5 @@
-// What the bodies of members share, in object_model.cpp and in
-// document_making.cpp alike.
+// What the bodies of members share, in object_model.cpp, document_making.cpp,
+// text_range.cpp and character_styles.cpp alike.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,12 @@ inline Binding object(Kind kind, Document& document, std::size_t index = 0) {
 
 // What a script sees as the host's error.
 [[noreturn]] inline void fail(const std::string& message) { throw HostError(message); }
+
+[[noreturn]] inline void no_such_element(std::string_view collection, std::size_t index,
+                                         std::size_t length) {
+  fail("No such element: " + std::string(collection) + "[" + std::to_string(index) + "] (length " +
+       std::to_string(length) + ")");
+}
 
 inline ScriptValue read_type_name(ScriptWorld& world, const Binding& b) {
   return type_name(world, b);

@@ -98,12 +98,6 @@ std::size_t collection_length(ScriptWorld& world, const Binding& b) {
   }
 }
 
-[[noreturn]] void no_such_element(std::string_view collection, std::size_t index,
-                                  std::size_t length) {
-  fail("No such element: " + std::string(collection) + "[" + std::to_string(index) + "] (length " +
-       std::to_string(length) + ")");
-}
-
 // The entry at `index` of a collection's list.
 std::size_t listed(const std::vector<std::size_t>& list, std::string_view collection,
                    std::size_t index) {
@@ -410,15 +404,12 @@ ScriptValue element(ScriptWorld& world, const Binding& b, std::size_t index) {
       return object(Kind::group, doc(b),
                     listed(groups_on_layer(doc(b), b.index), "groupItems", index));
     case Kind::characters:
-      if (index >= character_count(world, b)) {
-        no_such_element("characters", index, character_count(world, b));
+      if (const std::size_t count = character_count(world, b); index >= count) {
+        no_such_element("characters", index, count);
       }
       return character_at(world, b, index);
     case Kind::character_styles:
     case Kind::range_character_styles:
-      if (index >= style_count(world, b)) {
-        no_such_element("characterStyles", index, style_count(world, b));
-      }
       return style_at(world, b, index);
     default:
       return Undefined{};  // not a collection

@@ -47,8 +47,10 @@ enum class Kind {
 enum class Method { none, redraw, activate, select, undo };
 
 // Which host object a script object stands for. `index` names a frame,
-// layer, group or story of `document`, an entry of ScriptWorld::ranges for a text range,
-// or one of ScriptWorld::other_type_names for another object.
+// layer, group or story of `document`, an entry of ScriptWorld::ranges for a
+// text range (and for its characters and characterStyles), a style of
+// `document` for a character style, or one of ScriptWorld::other_type_names
+// for another object.
 struct Binding {
   Kind kind;
   Document* document;
@@ -138,7 +140,7 @@ bool takes_any_write(const Binding& binding);
 
 // As in Illustrator's engine, each read hands out a new wrapper; only the
 // application is one object, and a document may ask for the same wrapper
-// for each of its objects other than ranges and selected objects.
+// for each of its objects other than ranges, files and selected objects.
 bool keeps_identity(const Binding& binding);
 std::u16string type_name(const ScriptWorld& world, const Binding& binding);
 

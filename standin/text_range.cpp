@@ -49,12 +49,14 @@ std::string decimal(double value) {
 
 // Where a position a script gives lands in the range's container, for a
 // host that refuses what lies outside it: a whole number within the text.
+bool is_whole_number(const Incoming& value) {
+  return value.type == Incoming::Type::number && std::isfinite(value.number) &&
+         value.number == std::floor(value.number);
+}
+
 std::size_t checked_position(const Document& document, const RangeState& r, const Incoming& value,
                              std::string_view name) {
-  if (value.type != Incoming::Type::number || !std::isfinite(value.number) ||
-      value.number != std::floor(value.number)) {
-    fail(std::string(name) + " takes a whole number");
-  }
+  if (!is_whole_number(value)) fail(std::string(name) + " takes a whole number");
   const double from = shown(document, r, 0);
   const double to = shown(document, r, container_length(document, r));
   if (value.number < from || value.number > to) {
@@ -91,6 +93,13 @@ bool clamps(const Document& document, const Incoming& value) {
 
 bool has_start_and_end(const Binding& b) { return doc(b).readings.ranges_have_start_end; }
 
+// Reads `start` or else `end`; undefined on a host whose ranges lack them.
+ScriptValue read_bound(ScriptWorld& world, const Binding& b, bool start) {
+  if (!has_start_and_end(b)) return Undefined{};
+  const RangeState& r = clamped(doc(b), range(world, b));
+  return shown(doc(b), r, start ? r.start : r.end);
+}
+
 // Sets `start` or else `end`. A host that clamps never refuses a number:
 // the other bound moves along rather than lie on the wrong side.
 void set_bound(ScriptWorld& world, const Binding& b, const Incoming& value, bool start) {
@@ -121,8 +130,7 @@ void set_length(ScriptWorld& world, const Binding& b, const Incoming& value) {
     r.end = clamped_position(doc(b), r, shown(doc(b), r, r.start) + length);
     return;
   }
-  if (value.type != Incoming::Type::number || !std::isfinite(value.number) ||
-      value.number != std::floor(value.number) || value.number < 0) {
+  if (!is_whole_number(value) || value.number < 0) {
     fail("length takes a whole number of at least 0");
   }
   const std::size_t room = container_length(doc(b), r) - r.start;
@@ -153,20 +161,10 @@ void replace_range_contents(ScriptWorld& world, const Binding& b, const Incoming
 }
 
 const Member kTextRangeMembers[] = {
-    {"start",
-     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       if (!has_start_and_end(b)) return Undefined{};
-       const RangeState& r = clamped(doc(b), range(w, b));
-       return shown(doc(b), r, r.start);
-     },
+    {"start", [](ScriptWorld& w, const Binding& b) { return read_bound(w, b, true); },
      [](ScriptWorld& w, const Binding& b, const Incoming& v) { set_bound(w, b, v, true); },
      Method::none},
-    {"end",
-     [](ScriptWorld& w, const Binding& b) -> ScriptValue {
-       if (!has_start_and_end(b)) return Undefined{};
-       const RangeState& r = clamped(doc(b), range(w, b));
-       return shown(doc(b), r, r.end);
-     },
+    {"end", [](ScriptWorld& w, const Binding& b) { return read_bound(w, b, false); },
      [](ScriptWorld& w, const Binding& b, const Incoming& v) { set_bound(w, b, v, false); },
      Method::none},
     {"length",

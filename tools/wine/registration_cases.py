@@ -36,8 +36,9 @@ def launcher(run):
 
 def run_tool(command):
     """Runs `command` to its end; returns its status, standard output and
-    standard error. Into files, not pipes: the services a Wine program starts
-    inherit its output and hold a pipe open long after it has ended."""
+    standard error. Into files, not pipes: services a Wine program starts
+    inherit its output and hold a pipe open long after it has ended
+    (wine_prefix.sh starts them first, but a prefix made otherwise may not)."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         status = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                 timeout=TIMEOUT).returncode
