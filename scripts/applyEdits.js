@@ -18,9 +18,7 @@ function applyEdits(items) {
     } else if (found.count > 1) {
       answerEach(group, {status: "ambiguous"}, results);
     } else {
-      var edited = openFrame(found.frame);
-      edited.edits = group.edits;
-      opened.push(edited);
+      opened.push(openFrame(found.frame, group.edits));
     }
   }
   orderForEditing(opened);

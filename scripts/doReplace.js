@@ -13,9 +13,7 @@ function doReplace(items) {
   for (var g = 0; g < groups.list.length; g++) {
     var frame = frames[groups.list[g].key];
     if (frame === undefined) continue;
-    var edited = openFrame(frame);
-    edited.edits = groups.list[g].edits;
-    opened.push(edited);
+    opened.push(openFrame(frame, groups.list[g].edits));
   }
   orderForEditing(opened);
   for (var c = 0; c < opened.length; c++) {
