@@ -163,9 +163,9 @@ json::Value IllustratorComAdapter::capture_document_frames() {
 json::Value IllustratorComAdapter::capture_selected_text() {
   return with_host([&] {
     const DocumentIdentity identity = identify_document();
-    json::Value selection = read_selection({scripts::selection, scripts::doCaptureSelectedText},
-                                           "doCaptureSelectedText()", "capture_selected_text");
     const char* operation = "capture_selected_text";
+    json::Value selection = read_selection({scripts::selection, scripts::doCaptureSelectedText},
+                                           "doCaptureSelectedText()", operation);
     json::Value* text = selection.find("text");
     if (!text || !text->is_string()) unexpected_reply(operation);
     // Taken, not copied: a selection may be as long as a story.
@@ -232,20 +232,19 @@ json::Value IllustratorComAdapter::apply_edits(const json::Value& items,
     if (revision.is_string() && revision.as_string() != identity.revision()) {
       throw ProtocolError(errors::document_changed);
     }
-    json::Value outcome = apply_edits_outcome(
+    EditsOutcome outcome = apply_edits_outcome(
         run_with_items({scripts::edits, scripts::applyEdits}, "applyEdits", items));
-    return json::object_of("revision", identity.revision(), "replaced",
-                           std::move(*outcome.find("replaced")), "results",
-                           std::move(*outcome.find("results")));
+    return json::object_of("revision", identity.revision(), "replaced", std::move(outcome.replaced),
+                           "results", std::move(outcome.results));
   });
 }
 
 json::Value IllustratorComAdapter::locate_selection() {
   return with_host([&] {
     const DocumentIdentity identity = identify_document();
-    const json::Value selection = read_selection({scripts::selection, scripts::locateSelection},
-                                                 "locateSelection()", "locate_selection");
     const char* operation = "locate_selection";
+    const json::Value selection = read_selection({scripts::selection, scripts::locateSelection},
+                                                 "locateSelection()", operation);
     const json::Value& raw_text = member(selection, "rawText", operation);
     if (!raw_text.is_string()) unexpected_reply(operation);
     std::string text = raw_text.as_string();

@@ -14,8 +14,10 @@ void normalise_line_ends(std::string& text);
 
 // The frames of capture_document_frames as the script writes them, a JSON
 // array of objects, with a member `text` added right after each `rawText`:
-// that text normalised, as a JSON string. Throws json::ParseError when the
-// text is not JSON (in which CR and U+0003 can only stand escaped).
+// that text normalised, as a JSON string. The caller checks the text's
+// encoding first (json::check_encoding), which the walk relies on. Throws
+// json::ParseError when the text is not JSON (in which CR and U+0003 can
+// only stand escaped).
 std::string with_normalised_texts(std::string_view frames);
 
 }  // namespace sidecar

@@ -36,14 +36,14 @@ std::optional<json::Value> selection_object_or_null(std::string_view reply,
   return selection;
 }
 
-json::Value apply_edits_outcome(std::string_view reply) {
+EditsOutcome apply_edits_outcome(std::string_view reply) {
   json::Value outcome = json::parse(reply, json::Encoding::wtf8);
-  const json::Value* replaced = outcome.find("replaced");
-  const json::Value* results = outcome.find("results");
+  json::Value* replaced = outcome.find("replaced");
+  json::Value* results = outcome.find("results");
   if (!replaced || !results || !replaced->is_integer() || !results->is_array()) {
     unexpected_reply("apply_edits");
   }
-  return outcome;
+  return {std::move(*replaced), std::move(*results)};
 }
 
 bool select_range_flag(std::string_view reply) {

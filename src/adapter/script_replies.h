@@ -30,8 +30,12 @@ std::optional<json::Value> selection_object_or_null(std::string_view reply,
                                                     std::string_view operation);
 
 // apply_edits: an object whose `replaced` is a whole number and whose
-// `results` is an array.
-json::Value apply_edits_outcome(std::string_view reply);
+// `results` is an array; those two, taken out of it.
+struct EditsOutcome {
+  json::Value replaced;
+  json::Value results;
+};
+EditsOutcome apply_edits_outcome(std::string_view reply);
 
 // select_range: whether the flag reads true once any double quotes at
 // either end are dropped, in any letter case.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "adapter/script_replies.h"
 #include "json/writer.h"
 #include "text/utf8.h"
 
@@ -47,7 +48,7 @@ json::Value selection_end(const json::Value& start, std::string_view text) {
   const auto length = static_cast<std::int64_t>(text::count_code_points(text));
   if (start.is_integer()) return integer_end(start.as_integer(), length);
   if (start.is_number()) return number_end(start.as_number(), length);
-  throw std::runtime_error("Illustrator gave an unexpected reply to capture_selected_text");
+  unexpected_reply("capture_selected_text");
 }
 
 }  // namespace sidecar
