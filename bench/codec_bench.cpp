@@ -137,12 +137,12 @@ void Utf8CheckByWay(benchmark::State& state) {
   set_bytes(state, reply.size());
 }
 
-// The value tree's way, as the capture went before the text was kept:
-// parsed into values, then each value written.
 // Values built from the capture, their stacks kept from one parse to the
 // next, as a reader that parses many texts keeps them.
 constexpr std::size_t kParseRoom = std::size_t{1} << 20;
 
+// The value tree's way, as the capture went before the text was kept:
+// parsed into values, then each value written.
 void CaptureParse(benchmark::State& state) {
   const std::string& reply = bench::loaded_inputs().capture_reply;
   json::Workspace workspace(kParseRoom);

@@ -19,12 +19,8 @@ const char* chars(const unsigned char* p) { return reinterpret_cast<const char*>
 }  // namespace
 
 void SizeCounter::number(std::string_view text, bool integral) {
-  if (integral) {
-    written_ += integer_digits(text).size();
-  } else {
-    char number[kNumberRoom];
-    written_ += static_cast<std::size_t>(put_number(decimal_to_double(text), number) - number);
-  }
+  char room[kNumberRoom];
+  written_ += written_number(text, integral, room).size();
 }
 
 void SizeCounter::check_raw_neighbour(std::uint32_t code_point, const unsigned char* backslash) {
@@ -39,11 +35,14 @@ void SizeCounter::check_raw_neighbour(std::uint32_t code_point, const unsigned c
   }
 }
 
-void SizeCounter::keep_name(const unsigned char* after) {
+std::size_t name_hash(const unsigned char* quote, const unsigned char* after, bool escaped) {
   const std::hash<std::string_view> hash;
-  const std::string_view quoted(chars(quote_), static_cast<std::size_t>(after - quote_));
-  names_.push_back(escaped_ ? hash(string_text(quoted))
-                            : hash(quoted.substr(1, quoted.size() - 2)));
+  const std::string_view quoted(chars(quote), static_cast<std::size_t>(after - quote));
+  return escaped ? hash(string_text(quoted)) : hash(quoted.substr(1, quoted.size() - 2));
+}
+
+void SizeCounter::keep_name(const unsigned char* after) {
+  names_.push_back(name_hash(quote_, after, escaped_));
 }
 
 // A repeated name in the object that closes makes its text unfit to be

@@ -32,6 +32,10 @@ struct FormOnly {
   void string_ends(bool, const unsigned char*) {}
 };
 
+// A hash of the text of the name quoted from `quote` up to `after`, which
+// holds an escape where `escaped`: two names with one text have one hash.
+std::size_t name_hash(const unsigned char* quote, const unsigned char* after, bool escaped);
+
 // Counts the bytes the writer writes for the value, and finds whether
 // writing the text as it stands would differ from writing the values read
 // from it: an object names a member twice (its values keep only the last),

@@ -137,6 +137,11 @@ char* put_number(double number, char* o) {
   return o;
 }
 
+std::string_view written_number(std::string_view text, bool integral, char (&room)[kNumberRoom]) {
+  if (integral) return integer_digits(text);
+  return {room, static_cast<std::size_t>(put_number(decimal_to_double(text), room) - room)};
+}
+
 }  // namespace detail
 
 void write_number(double number, std::string& out) {

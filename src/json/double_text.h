@@ -14,6 +14,11 @@ inline constexpr std::size_t kNumberRoom = 32;
 // kNumberRoom bytes; returns where it ended.
 char* put_number(double number, char* o);
 
+// The text that the JSON number `text` (integral where it has no fraction
+// or exponent) is written as: an integer's canonical digits, a view of
+// `text`; another number the double it reads as, written into `room`.
+std::string_view written_number(std::string_view text, bool integral, char (&room)[kNumberRoom]);
+
 // The double nearest to `text`, which must be a valid JSON number. Beyond a
 // double's range it is infinite; below it, a zero of the same sign.
 double decimal_to_double(std::string_view text);

@@ -36,7 +36,8 @@ class TextWriter {
   void word(Word word, const unsigned char*) { o_ = put(word_text(word), o_); }
   // Integers keep their canonical digits, other numbers become doubles.
   void number(std::string_view text, bool integral) {
-    o_ = integral ? put(integer_digits(text), o_) : put_number(decimal_to_double(text), o_);
+    char room[kNumberRoom];
+    o_ = put(written_number(text, integral, room), o_);
   }
   void string_begins(bool, const unsigned char*) { *o_++ = '"'; }
   const unsigned char* run(const unsigned char* p, const unsigned char* end) {
@@ -80,13 +81,8 @@ class QuotedWriter {
   void colon() { out_.put(": "); }
   void word(Word word, const unsigned char*) { out_.put(word_text(word)); }
   void number(std::string_view text, bool integral) {
-    if (integral) {
-      out_.put(integer_digits(text));
-      return;
-    }
-    char digits[kNumberRoom];
-    out_.put(
-        {digits, static_cast<std::size_t>(put_number(decimal_to_double(text), digits) - digits)});
+    char room[kNumberRoom];
+    out_.put(written_number(text, integral, room));
   }
   void string_begins(bool, const unsigned char*) { out_.put(R"(\")"); }
   const unsigned char* run(const unsigned char* p, const unsigned char* end) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -148,11 +147,7 @@ class RepeatResolver {
   void string_ends(bool is_name, const unsigned char* after) {
     if (!is_name) return;
     const auto quote = static_cast<std::size_t>(quote_ - begin_);
-    const std::hash<std::string_view> hash;
-    const std::size_t full =
-        escaped_
-            ? hash(places_.name(quote))
-            : hash(places_.text().substr(quote + 1, static_cast<std::size_t>(after - quote_) - 2));
+    const std::size_t full = name_hash(quote_, after, escaped_);
     names_.push_back(std::uint64_t{static_cast<std::uint32_t>(full ^ full >> 32)} << 32 | quote);
   }
 

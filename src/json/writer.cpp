@@ -139,6 +139,16 @@ std::size_t size_bound(const Value& root, TextRoom texts, std::vector<const Valu
                                     : detail::string_bound(text.size());
   };
   constexpr std::size_t kScalar = detail::kNumberRoom;  // a number, a literal, a separator
+  // What the names of the members from `from` on take, their values added
+  // to `pending`.
+  const auto names_room = [&](const Object& members, std::size_t from) {
+    std::size_t names = 0;
+    for (std::size_t i = from; i < members.size(); ++i) {
+      names += text_room(members[i].first) + kScalar;
+      pending.push_back(&members[i].second);
+    }
+    return names;
+  };
   // What a value takes, but for the elements of a container, which are
   // added to `pending`.
   const auto room_of = [&](const Value& value) -> std::size_t {
@@ -152,30 +162,15 @@ std::size_t size_bound(const Value& root, TextRoom texts, std::vector<const Valu
       case Type::array:
         for (const Value& element : value.as_array()) pending.push_back(&element);
         return kScalar;
-      case Type::object: {
-        std::size_t names = kScalar;
-        for (const Member& member : value.as_object()) {
-          names += text_room(member.first) + kScalar;
-          pending.push_back(&member.second);
-        }
-        return names;
-      }
+      case Type::object:
+        return kScalar + names_room(value.as_object(), 0);
       default:
         return kScalar;
     }
   };
   pending.clear();
   std::size_t bound = detail::kExpansionSlack;
-  if (first_member == 0) {
-    bound += room_of(root);
-  } else {
-    bound += kScalar;
-    const Object& members = root.as_object();
-    for (std::size_t i = first_member; i < members.size(); ++i) {
-      bound += text_room(members[i].first) + kScalar;
-      pending.push_back(&members[i].second);
-    }
-  }
+  bound += first_member == 0 ? room_of(root) : kScalar + names_room(root.as_object(), first_member);
   while (!pending.empty()) {
     const Value& value = *pending.back();
     pending.pop_back();

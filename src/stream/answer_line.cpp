@@ -90,7 +90,7 @@ bool LineAnswer::write_head(const json::Value& id) {
 
 void LineAnswer::carry_out(HostAdapter& adapter) {
   if (kind_ != Kind::request) return;
-  const json::Value* id = request_->is_object() ? request_->find("id") : nullptr;
+  const json::Value* id = request_->find("id");
   if (id && !write_head(*id)) {
     // Not even its id could be written: the request is not run.
     kind_ = Kind::unreadable;
@@ -135,18 +135,13 @@ void LineAnswer::write_reply() {
   reply_.reset();
 }
 
-bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, json::TextBuffer& out,
-                 json::Workspace& workspace) {
+bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line,
+                 json::TextBuffer& out) {
+  json::Workspace workspace;
   LineAnswer answer(line, out, workspace);
   answer.carry_out(adapter);
   answer.write_reply();
   return answer.has_reply();
-}
-
-bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line,
-                 json::TextBuffer& out) {
-  json::Workspace workspace;
-  return answer_line(adapter, line, out, workspace);
 }
 
 }  // namespace sidecar

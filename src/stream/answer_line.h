@@ -59,8 +59,6 @@ class LineAnswer {
 // The three steps at once, for a caller that holds the line anyway: appends
 // the reply to `line`, with its CR LF, to `out` and returns true; returns
 // false, appending nothing, for a line that holds only white space.
-bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, json::TextBuffer& out,
-                 json::Workspace& workspace);
 bool answer_line(HostAdapter& adapter, std::optional<std::string_view> line, json::TextBuffer& out);
 
 }  // namespace sidecar
